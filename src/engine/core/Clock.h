@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/DateTime.h"
+
+namespace engine {
+
+// The wall clock. Game code reads the time of day only here, never from the system directly, so
+// tests and scripts can set it and move it. By default it follows the system clock; once Set or
+// made virtual, it stands still except when advanced.
+class Clock {
+ public:
+  // Local date-time now.
+  static DateTime Now();
+  // Seconds since 1970-01-01 00:00:00 UTC, with fraction.
+  static double UnixNow();
+
+  // Makes the clock virtual at the given local time.
+  static void Set(DateTime local);
+  static void SetUnix(double unixSeconds);
+  // Moves the clock by `seconds` (either mode).
+  static void Advance(double seconds);
+  // Virtual: the clock only moves through Advance. Switching keeps the current reading.
+  static void SetVirtual(bool isVirtual);
+  static bool IsVirtual() { return virtual_; }
+  // Back to the system clock with no offset.
+  static void Reset();
+
+ private:
+  static double SystemUnixNow();
+  static inline bool virtual_ = false;
+  static inline double virtualUnix_ = 0.0;
+  static inline double offset_ = 0.0;
+};
+
+}  // namespace engine

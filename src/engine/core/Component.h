@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Behaviour attached to a game object. Every hook has an empty default:
+// Awake when the component first exists on an active object (after a whole template tree is built),
+// OnEnable/OnDisable as it becomes active and enabled or stops being so, Start before its first
+// Update, Update and LateUpdate each frame, OnDestroy before it is freed, and the application's
+// focus, pause and quit notifications.
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  template <typename T>
+  T* GetComponent() const;
+
+  // Starts a routine hosted by this component; it ends at the latest when the component is destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopRoutine(const std::string& name);
+  void StopAllRoutines();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enableCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  bool started_ = false;
+  bool destroyQueued_ = false;
+  bool destroyed_ = false;  // OnDestroy delivered
+  std::size_t sceneIndex_ = 0;  // position in the scene's creation-order list
+};
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Scene::Scene() : previousActive_(active_) { active_ = this; }
+
+Scene::~Scene() {
+  DestroyAll();
+  routines_.StopAll();
+  if (active_ == this) active_ = previousActive_;
+}
+
+GameObject* Scene::FindRoot(std::string_view name) const {
+  for (const auto& root : roots_) {
+    if (root->name() == name && !root->destroyQueued_) return root.get();
+  }
+  return nullptr;
+}
+
+Transform* Scene::FindPath(std::string_view path) const {
+  std::size_t slash = path.find('/');
+  GameObject* root = FindRoot(path.substr(0, slash));
+  if (!root) return nullptr;
+  return slash == std::string_view::npos ? root->transform() : root->transform()->Find(path.substr(slash + 1));
+}
+
+void Scene::AddRoot(std::unique_ptr<GameObject> object) {
+  object->transform_->parent_ = nullptr;
+  roots_.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
+  for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+    if (it->get() == object) {
+      std::unique_ptr<GameObject> owned = std::move(*it);
+      roots_.erase(it);
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+void Scene::Register(Component* c) {
+  c->sceneIndex_ = components_.size();
+  components_.push_back(c);
+}
+
+void Scene::Unregister(Component* c) {
+  if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
+    components_[c->sceneIndex_] = nullptr;
+    needsCompact_ = true;
+  }
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (!object || object->destroyQueued_) return;
+  object->destroyQueued_ = true;
+  pendingDestroy_.push_back(object->GetId());
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component) return;
+  if (dynamic_cast<Transform*>(component)) {
+    Destroy(component->gameObject());
+    return;
+  }
+  if (component->destroyQueued_) return;
+  component->destroyQueued_ = true;
+  pendingDestroy_.push_back(component->GetId());
+}
+
+void Scene::DeliverDestroyHooks(Component* c) {
+  c->destroyQueued_ = true;
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_ && !c->destroyed_) {
+    c->destroyed_ = true;
+    c->OnDestroy();
+  }
+  routines_.StopAllOf(c->GetId());
+}
+
+void Scene::DeliverDestroyHooks(GameObject* object) {
+  object->destroyQueued_ = true;
+  object->destroying_ = true;
+  std::vector<Ref<Component>> comps;
+  for (std::size_t i = 1; i < object->components_.size(); ++i) comps.emplace_back(object->components_[i].get());
+  for (auto& ref : comps) {
+    if (Component* c = ref.Get()) DeliverDestroyHooks(c);
+  }
+  std::vector<Ref<GameObject>> kids;
+  for (auto& child : object->transform_->children_) kids.emplace_back(child.get());
+  for (auto& ref : kids) {
+    if (GameObject* child = ref.Get(); child && !child->destroying_) DeliverDestroyHooks(child);
+  }
+}
+
+void Scene::FreeObject(GameObject* object) {
+  Transform* parent = object->transform_->parent_;
+  std::unique_ptr<GameObject> owned = parent ? parent->DetachChild(object) : DetachRoot(object);
+  owned.reset();
+}
+
+void Scene::DestroyImmediate(GameObject* object) {
+  if (!object || object->destroying_) return;
+  Ref<GameObject> alive(object);
+  DeliverDestroyHooks(object);
+  if (alive) FreeObject(object);
+}
+
+void Scene::DestroyImmediate(Component* component) {
+  if (!component) return;
+  if (dynamic_cast<Transform*>(component)) {
+    DestroyImmediate(component->gameObject());
+    return;
+  }
+  Ref<Component> alive(component);
+  DeliverDestroyHooks(component);
+  if (!alive) return;
+  GameObject* owner = component->gameObject_;
+  Unregister(component);
+  auto& list = owner->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
+  if (it != list.end()) list.erase(it);
+}
+
+void Scene::FlushDestroyed() {
+  // Hooks run here may queue more destruction; keep going until nothing is left.
+  for (int round = 0; !pendingDestroy_.empty() && round < 64; ++round) {
+    std::vector<ObjectId> batch;
+    batch.swap(pendingDestroy_);
+    for (ObjectId id : batch) {
+      Object* o = Object::Resolve(id);
+      if (auto* go = dynamic_cast<GameObject*>(o)) {
+        DestroyImmediate(go);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        DestroyImmediate(c);
+      }
+    }
+  }
+  if (walking_ == 0 && needsCompact_) {
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+    needsCompact_ = false;
+  }
+}
+
+void Scene::UnloadNonPersistent() {
+  std::vector<Ref<GameObject>> doomed;
+  for (auto& root : roots_) {
+    if (!root->dontDestroyOnLoad) doomed.emplace_back(root.get());
+  }
+  for (auto& ref : doomed) DestroyImmediate(ref.Get());
+  FlushDestroyed();
+}
+
+void Scene::DestroyAll() {
+  // Hooks may create objects while the scene goes (a manager touched in OnDestroy): bounded retries.
+  for (int round = 0; !roots_.empty() && round < 16; ++round) {
+    std::vector<Ref<GameObject>> doomed;
+    for (auto& root : roots_) doomed.emplace_back(root.get());
+    for (auto& ref : doomed) DestroyImmediate(ref.Get());
+    pendingDestroy_.clear();
+  }
+  if (!roots_.empty()) {
+    Log::Warning("scene teardown: objects were still being created during shutdown; freeing them without hooks");
+    roots_.clear();
+  }
+  FlushDestroyed();
+}
+
+template <typename F>
+void Scene::ForEachLive(F&& f) {
+  ++walking_;
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && !c->destroyQueued_) f(c);
+  }
+  --walking_;
+}
+
+void Scene::StartPhase() {
+  ForEachLive([](Component* c) {
+    if (!c->started_ && c->enableCalled_) {
+      c->started_ = true;
+      c->Start();
+    }
+  });
+}
+
+void Scene::UpdatePhase() {
+  ForEachLive([](Component* c) {
+    if (c->started_ && c->enableCalled_) c->Update();
+  });
+}
+
+void Scene::LateUpdatePhase() {
+  ForEachLive([](Component* c) {
+    if (c->started_ && c->enableCalled_) c->LateUpdate();
+  });
+}
+
+void Scene::BroadcastFocus(bool hasFocus) {
+  ForEachLive([&](Component* c) {
+    if (c->enableCalled_) c->OnApplicationFocus(hasFocus);
+  });
+}
+
+void Scene::BroadcastPause(bool paused) {
+  ForEachLive([&](Component* c) {
+    if (c->enableCalled_) c->OnApplicationPause(paused);
+  });
+}
+
+void Scene::BroadcastQuit() {
+  ForEachLive([](Component* c) {
+    if (c->enableCalled_) c->OnApplicationQuit();
+  });
+}
+
+void Scene::DeliverPendingAwakes() {
+  std::vector<ObjectId> pending;
+  pending.swap(pendingAwake_);
+  for (ObjectId id : pending) {
+    if (auto* c = dynamic_cast<Component*>(Object::Resolve(id)); c && c->gameObject_) {
+      c->gameObject_->DeliverActivation(c);
+    }
+  }
+}
+
+Scene::AwakeDeferral::AwakeDeferral(Scene& scene) : scene_(scene) { ++scene_.awakeDeferral_; }
+
+Scene::AwakeDeferral::~AwakeDeferral() {
+  if (--scene_.awakeDeferral_ == 0) scene_.DeliverPendingAwakes();
+}
+
+void Destroy(GameObject* object) {
+  if (object && object->scene()) object->scene()->Destroy(object);
+}
+
+void Destroy(Component* component) {
+  if (component && component->gameObject() && component->gameObject()->scene()) {
+    component->gameObject()->scene()->Destroy(component);
+  }
+}
+
+void DestroyImmediate(GameObject* object) {
+  if (object && object->scene()) object->scene()->DestroyImmediate(object);
+}
+
+}  // namespace engine

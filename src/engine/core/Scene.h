@@ -1,0 +1,117 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
+
+namespace engine {
+
+// The loaded scene: owns its root objects, keeps every component in creation order for the frame
+// phases, hosts the routines and flushes destruction at the end of a frame.
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene new objects go into. Set while a scene exists.
+  static Scene* Active() { return active_; }
+
+  const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+  GameObject* FindRoot(std::string_view name) const;
+  // Follows "root/child/..." from a root object.
+  Transform* FindPath(std::string_view path) const;
+
+  // First component of type T in creation order (inactive objects included), or nullptr.
+  template <typename T>
+  T* FindObjectOfType() const {
+    for (Component* c : components_) {
+      if (!c || c->destroyQueued_) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+      if (!c || c->destroyQueued_) continue;
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+
+  // Deferred destruction: the object (or component) is gone at the end of the frame.
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  // Immediate destruction, for tests, pools and shutdown. Never call on an object whose hook is running.
+  void DestroyImmediate(GameObject* object);
+  void DestroyImmediate(Component* component);
+  void FlushDestroyed();
+  // Destroys every root object not marked dontDestroyOnLoad.
+  void UnloadNonPersistent();
+  void DestroyAll();
+
+  // Frame phases, driven by Application.
+  void StartPhase();
+  void UpdatePhase();
+  void LateUpdatePhase();
+  void BroadcastFocus(bool hasFocus);
+  void BroadcastPause(bool paused);
+  void BroadcastQuit();
+
+  RoutineScheduler& Routines() { return routines_; }
+
+  // While a deferral is open, added components wait for their Awake until the outermost deferral
+  // closes (a template's tree is complete before any of its hooks runs).
+  class AwakeDeferral {
+   public:
+    explicit AwakeDeferral(Scene& scene);
+    ~AwakeDeferral();
+    AwakeDeferral(const AwakeDeferral&) = delete;
+    AwakeDeferral& operator=(const AwakeDeferral&) = delete;
+
+   private:
+    Scene& scene_;
+  };
+  bool AwakeDeferred() const { return awakeDeferral_ > 0; }
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Component;
+
+  void AddRoot(std::unique_ptr<GameObject> object);
+  std::unique_ptr<GameObject> DetachRoot(GameObject* object);
+  void Register(Component* c);
+  void Unregister(Component* c);
+  void DeliverDestroyHooks(GameObject* object);
+  void DeliverDestroyHooks(Component* c);
+  void FreeObject(GameObject* object);
+  void DeliverPendingAwakes();
+  template <typename F>
+  void ForEachLive(F&& f);
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;
+  std::vector<ObjectId> pendingDestroy_;
+  std::vector<ObjectId> pendingAwake_;
+  RoutineScheduler routines_;
+  int awakeDeferral_ = 0;
+  int walking_ = 0;
+  bool needsCompact_ = false;
+  Scene* previousActive_ = nullptr;
+  static inline Scene* active_ = nullptr;
+};
+
+// Shorthands on the active scene.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+void DestroyImmediate(GameObject* object);
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/PrefsStore.h"
+
+struct sqlite3;
+
+namespace engine {
+
+// Stored settings in one SQLite file. Every value is read into memory when the file is opened; reads
+// never touch the disk, and Save writes everything changed since the previous Save in one transaction,
+// so a crash or a kill leaves the file at one save or the next, never between.
+class SqlitePrefs : public PrefsStore {
+ public:
+  // Written to PRAGMA application_id and user_version so a file is recognised as ours, and its layout
+  // as one this build understands.
+  static constexpr int kApplicationId = 0x50474D31;
+  static constexpr int kSchemaVersion = 1;
+
+  // Opens the store at `file`, creating the file and its folder when missing. A file that is damaged,
+  // foreign or not a database is never changed: it is renamed to `<file>.broken-<time>` (its -wal and
+  // -shm with it), a warning says why, and a fresh store starts in its place. Returns nullptr, after
+  // logging an error, only when no usable file can be had at `file` at all; the caller then falls back
+  // to memory.
+  static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file);
+
+  // Closes the file without saving: whether unsaved changes are kept is the game's decision.
+  ~SqlitePrefs() override;
+  SqlitePrefs(const SqlitePrefs&) = delete;
+  SqlitePrefs& operator=(const SqlitePrefs&) = delete;
+
+  int GetInt(const std::string& key, int defaultValue) const override;
+  float GetFloat(const std::string& key, float defaultValue) const override;
+  std::string GetString(const std::string& key, const std::string& defaultValue) const override;
+  void SetInt(const std::string& key, int value) override;
+  void SetFloat(const std::string& key, float value) override;
+  void SetString(const std::string& key, const std::string& value) override;
+  bool HasKey(const std::string& key) const override;
+  void DeleteKey(const std::string& key) override;
+  void DeleteAll() override;
+  // On failure nothing of this save reaches the file, an error is logged, and every change stays pending
+  // for the next Save.
+  bool Save() override;
+
+  const std::filesystem::path& File() const { return file_; }
+  bool HasUnsavedChanges() const { return clearPending_ || !changedKeys_.empty(); }
+
+ private:
+  struct CloseConnection {
+    void operator()(sqlite3* db) const;
+  };
+  using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+
+  SqlitePrefs(std::filesystem::path file, Connection db, MemoryPrefs values);
+
+  bool WriteChanges();
+  void RollBack();
+
+  std::filesystem::path file_;
+  Connection db_;
+  MemoryPrefs values_;
+  // Keys set or deleted since the last successful Save.
+  std::set<std::string> changedKeys_;
+  // DeleteAll since the last successful Save: the next Save empties the table before writing.
+  bool clearPending_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::optional<double> seconds;
+  std::filesystem::path dataDir;
+  std::string error;  // set when the arguments could not be understood
+
+  static CommandLine Parse(const std::vector<std::string>& args);
+  static std::string Usage();
+  // $XDG_DATA_HOME/pulsegym, else ~/.local/share/pulsegym, else ./pulsegym-data.
+  static std::filesystem::path DefaultDataDir();
+};

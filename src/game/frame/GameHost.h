@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Application.h"
+#include "engine/prefs/PrefsStore.h"
+
+struct GameOptions {
+  // Where the save, the log and the analytics go. Empty: keep everything in memory (tests).
+  std::filesystem::path dataDir;
+  bool headless = true;
+  // Start from an empty save: whatever is in the data folder is deleted first.
+  bool fresh = false;
+  // Copy log lines to stderr.
+  bool logToStderr = true;
+};
+
+// Owns one game process: the stored settings, the log file and the application, and boots runs of
+// the game on them. A run can be quit and a new one booted on the same save in the same process.
+class GameHost {
+ public:
+  explicit GameHost(GameOptions options);
+  ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
+
+  // Starts a run: a fresh scene holding the launch object. Start-up proceeds on the next frames.
+  void Boot();
+  // Quits the run as the application quits (messages, saves), then tears it down.
+  void Quit();
+  // Quit when still running, then Boot on the same save.
+  void Restart();
+  bool IsRunning() const { return running_; }
+
+  engine::Application& App() { return *app_; }
+  engine::PrefsStore& Store() { return *store_; }
+  const GameOptions& Options() const { return options_; }
+  void Advance(double seconds) { app_->Advance(seconds); }
+  void Frames(int count);
+
+ private:
+  void OpenStore();
+
+  GameOptions options_;
+  std::unique_ptr<engine::PrefsStore> store_;
+  std::unique_ptr<engine::Application> app_;
+  bool running_ = false;
+};

@@ -1,0 +1,3 @@
+#pragma once
+
+enum class GameState { None = 0, Loading = 1, Main = 2, Battle = 3, GameOver = 4 };

@@ -1,0 +1,28 @@
+#include "game/frame/GameStateMgr.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+
+void GameStateMgr::SwitchState(GameState state) {
+  if (state == curState) engine::Log::Error("The Same State, Please Check Code");
+  preState = curState;
+  curState = state;
+  switch (state) {
+    case GameState::Main:
+      OpenMainWindows();
+      break;
+    case GameState::None:
+    case GameState::Loading:
+    case GameState::Battle:
+    case GameState::GameOver:
+      break;
+    default:
+      engine::Log::Error("Undefined:" + std::to_string(static_cast<int>(state)));
+      break;
+  }
+}
+
+void GameStateMgr::OpenMainWindows() {
+  // DataWindow, MainWindow and GuideWindow open here, in that order, once the window manager exists.
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Common base of the plain singletons.
+class ISingleton {
+ public:
+  virtual ~ISingleton() = default;
+};

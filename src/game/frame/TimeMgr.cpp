@@ -1,0 +1,102 @@
+#include "game/frame/TimeMgr.h"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Time.h"
+#include "game/frame/Send.h"
+#include "game/store/LocalDataBuffer.h"
+
+namespace {
+
+std::optional<engine::DateTime> StoredDateTime(const char* key) {
+  if (!LocalDataBuffer::HasKey(key)) return std::nullopt;
+  return engine::DateTime::Parse(LocalDataBuffer::GetString(key, ""));
+}
+
+}  // namespace
+
+void TimeMgr::Init() {
+  InitData();
+  RefreshOpenGameTime();
+  InitMsg();
+}
+
+void TimeMgr::InitData() {
+  leaveGameTime = StoredDateTime(kLeaveGameTimeKey).value_or(engine::DateTime::MaxValue());
+  if (auto stored = StoredDateTime(kFirstLoginTimeKey)) {
+    firstLoginTime = *stored;
+  } else {
+    SetFirstLoginTime(engine::Clock::Now());
+  }
+  openGameTime = StoredDateTime(kOpenGameTimeKey).value_or(engine::Clock::Now());
+  activeDays = LocalDataBuffer::GetInt(kActiveTimeKey, 1);
+  gameTotalTime = LocalDataBuffer::GetDouble(kGameTimeKey, 0.0);
+}
+
+void TimeMgr::InitMsg() {
+  Send::RegisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&TimeMgr::OnOpenGame>(this));
+  Send::RegisterMsg(SendType::LeaveGame, BroadcastCallBack::Of<&TimeMgr::OnLeaveGame>(this));
+}
+
+void TimeMgr::Clear() {
+  Send::UnregisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&TimeMgr::OnOpenGame>(this));
+  Send::UnregisterMsg(SendType::LeaveGame, BroadcastCallBack::Of<&TimeMgr::OnLeaveGame>(this));
+}
+
+void TimeMgr::RefreshOpenGameTime() {
+  const engine::DateTime now = engine::Clock::Now();
+  if (engine::DateTime::CalendarDaysBetween(openGameTime, now) > 0) SetActiveDays(ActiveDays() + 1);
+  SetOpenGameTime(now);
+}
+
+void TimeMgr::OnOpenGame(const Payload&) {
+  RefreshOpenGameTime();
+  // The offline earnings window decides here whether to appear, once it exists.
+}
+
+void TimeMgr::OnLeaveGame(const Payload&) { SetLeaveGameTime(engine::Clock::Now()); }
+
+void TimeMgr::Tick() {
+  timer += engine::Time::DeltaTime();
+  if (timer > 1.0f) {
+    timer = 0.0f;
+    SetGameTotalTime(GameTotalTime() + 1.0);
+    Send::SendMsg(SendType::GameTotalTimeChange);
+  }
+}
+
+std::int64_t TimeMgr::GetTimeStamp(bool bflag) const {
+  const double seconds = engine::Clock::UnixNow();
+  // nearbyint rounds half to even in the default rounding mode.
+  return static_cast<std::int64_t>(std::nearbyint(bflag ? seconds : seconds * 1000.0));
+}
+
+double TimeMgr::GetTimeStamp() const { return engine::Clock::UnixNow(); }
+
+void TimeMgr::SetOpenGameTime(engine::DateTime value) {
+  openGameTime = value;
+  LocalDataBuffer::SetString(kOpenGameTimeKey, value.ToString());
+}
+
+void TimeMgr::SetLeaveGameTime(engine::DateTime value) {
+  leaveGameTime = value;
+  LocalDataBuffer::SetString(kLeaveGameTimeKey, value.ToString());
+}
+
+void TimeMgr::SetFirstLoginTime(engine::DateTime value) {
+  firstLoginTime = value;
+  LocalDataBuffer::SetString(kFirstLoginTimeKey, value.ToString());
+}
+
+void TimeMgr::SetActiveDays(int value) {
+  activeDays = value;
+  LocalDataBuffer::SetInt(kActiveTimeKey, value);
+  Send::SendMsg(SendType::ActiveDaysChange);
+}
+
+void TimeMgr::SetGameTotalTime(double value) {
+  gameTotalTime = value;
+  LocalDataBuffer::SetDouble(kGameTimeKey, value);
+}
