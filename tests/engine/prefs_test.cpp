@@ -71,7 +71,7 @@ fs::path WithSuffix(fs::path path, const std::string& suffix) {
   return path += suffix;
 }
 
-// Builds or inspects a file behind the store's back, the way another program would.
+// Builds or reads a file behind the store's back, the way another program would.
 class RawDb {
  public:
   explicit RawDb(const fs::path& file) {
