@@ -16,6 +16,11 @@ class MemoryPrefs : public PrefsStore {
   using Value = std::variant<int, float, std::string>;
 
   static Kind KindOf(const Value& value) { return static_cast<Kind>(value.index()); }
+  std::optional<Kind> KindOf(const std::string& key) const override {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return KindOf(it->second);
+  }
 
   int GetInt(const std::string& key, int defaultValue) const override;
   float GetFloat(const std::string& key, float defaultValue) const override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -20,6 +21,8 @@ class PrefsStore {
   virtual void SetFloat(const std::string& key, float value) = 0;
   virtual void SetString(const std::string& key, const std::string& value) = 0;
   virtual bool HasKey(const std::string& key) const = 0;
+  // The kind a key is stored with, or nothing when it is not stored.
+  virtual std::optional<Kind> KindOf(const std::string& key) const = 0;
   virtual void DeleteKey(const std::string& key) = 0;
   virtual void DeleteAll() = 0;
   // Returns false (and logs) when the values could not be made durable; the store keeps them in memory.

@@ -41,6 +41,7 @@ class SqlitePrefs : public PrefsStore {
   void SetFloat(const std::string& key, float value) override;
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) const override;
+  std::optional<Kind> KindOf(const std::string& key) const override { return values_.KindOf(key); }
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   // On failure nothing of this save reaches the file, an error is logged, and every change stays pending

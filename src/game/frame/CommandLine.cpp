@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/DateTime.h"
+
 namespace {
 
 std::optional<double> ParseSeconds(const std::string& text) {
@@ -37,6 +39,35 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         return cl;
       }
       cl.dataDir = *v;
+    } else if (a == "--fresh") {
+      cl.fresh = true;
+    } else if (a == "--offscreen") {
+      cl.offscreen = true;
+    } else if (a == "--timing") {
+      cl.timing = true;
+    } else if (a == "--script" || a == "--resources") {
+      auto v = value();
+      if (!v || v->empty()) {
+        cl.error = a + " needs a path";
+        return cl;
+      }
+      (a == "--script" ? cl.script : cl.resources) = *v;
+    } else if (a == "--clock") {
+      auto v = value();
+      if (!v || !engine::DateTime::Parse(*v)) {
+        cl.error = "--clock needs a local time \"YYYY-MM-DD HH:MM:SS\"";
+        return cl;
+      }
+      cl.clock = *v;
+    } else if (a == "--seed") {
+      auto v = value();
+      unsigned seed = 0;
+      auto r = v ? std::from_chars(v->data(), v->data() + v->size(), seed) : std::from_chars_result{};
+      if (!v || r.ec != std::errc{} || r.ptr != v->data() + v->size()) {
+        cl.error = "--seed needs a whole number";
+        return cl;
+      }
+      cl.seed = seed;
     } else if (a == "--seconds") {
       auto v = value();
       auto s = v ? ParseSeconds(*v) : std::nullopt;
@@ -60,6 +91,13 @@ std::string CommandLine::Usage() {
          "usage: pulsegym [options]\n"
          "  --headless          run without a window, as fast as the machine allows\n"
          "  --seconds N         quit after N seconds of game time (as the game quits: saves first)\n"
+         "  --script FILE       play a script of taps, waits and checks headless (see docs/SCRIPTS.md)\n"
+         "  --fresh             start from an empty save (deletes the save in the data folder)\n"
+         "  --clock \"YYYY-MM-DD HH:MM:SS\"  the wall clock's starting local time (headless)\n"
+         "  --seed N            seed of every random choice, so a run repeats exactly\n"
+         "  --offscreen         render without a display (screenshots in scripts)\n"
+         "  --timing            print start-up and frame times on exit\n"
+         "  --resources DIR     the game's resource folder\n"
          "  --data-dir DIR      where the save and the log live\n"
          "                      (default: $XDG_DATA_HOME/pulsegym or ~/.local/share/pulsegym)\n"
          "  --version           print the version\n"

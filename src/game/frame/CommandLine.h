@@ -11,6 +11,13 @@ struct CommandLine {
   bool headless = false;
   std::optional<double> seconds;
   std::filesystem::path dataDir;
+  std::filesystem::path resources;
+  std::filesystem::path script;
+  bool fresh = false;
+  bool offscreen = false;
+  bool timing = false;
+  std::optional<std::string> clock;  // "YYYY-MM-DD HH:MM:SS", local
+  std::optional<unsigned> seed;
   std::string error;  // set when the arguments could not be understood
 
   static CommandLine Parse(const std::vector<std::string>& args);

@@ -93,6 +93,25 @@ void LocalDataBuffer::DeleteAll() {
   Prefs::DeleteAll();
 }
 
+std::optional<std::string> LocalDataBuffer::TextOf(const std::string& key) {
+  const Maps& m = Buffer();
+  if (auto it = m.intDic.find(key); it != m.intDic.end()) return std::to_string(it->second);
+  if (auto it = m.boolDic.find(key); it != m.boolDic.end()) return it->second ? "true" : "false";
+  if (auto it = m.floatDic.find(key); it != m.floatDic.end()) return FormatDouble(it->second);
+  if (auto it = m.stringDic.find(key); it != m.stringDic.end()) return it->second;
+  if (auto it = m.doubleDic.find(key); it != m.doubleDic.end()) return FormatDouble(it->second);
+  switch (Prefs::Store().KindOf(key).value_or(engine::PrefsStore::Kind::String)) {
+    case engine::PrefsStore::Kind::Int:
+      return std::to_string(Prefs::GetInt(key, 0));
+    case engine::PrefsStore::Kind::Float:
+      return FormatDouble(Prefs::GetFloat(key, 0.0f));
+    case engine::PrefsStore::Kind::String:
+      if (!Prefs::HasKey(key)) return std::nullopt;
+      return Prefs::GetString(key, "");
+  }
+  return std::nullopt;
+}
+
 std::string LocalDataBuffer::FormatDouble(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";

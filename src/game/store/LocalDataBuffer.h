@@ -24,6 +24,9 @@ class LocalDataBuffer {
   // the stored settings durable.
   static void SaveAll();
   static void DeleteAll();
+  // What a read of `key` would return, as text, from whichever map holds it (int, bool, float,
+  // string, double), else from the stored settings; nothing when the key is nowhere.
+  static std::optional<std::string> TextOf(const std::string& key);
 
   // Text form of a stored double: 15 significant digits, exponent form for large and tiny values,
   // always with a '.' decimal point whatever the user's locale.
