@@ -4,44 +4,69 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+
+// Steps that add up to a whole second (60 frames of 1/60 s) land a hair below it in binary; within
+// this much of the next second the reading counts as that second.
+constexpr double kWholeSecondTolerance = 1e-9;
+
+}  // namespace
 
 double Clock::SystemUnixNow() {
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-double Clock::UnixNow() { return virtual_ ? virtualUnix_ : SystemUnixNow() + offset_; }
+double Clock::UnixNow() {
+  return virtual_ ? static_cast<double>(virtualWhole_) + virtualFraction_ : SystemUnixNow() + offset_;
+}
 
-DateTime Clock::Now() { return DateTime::FromUnix(static_cast<std::int64_t>(std::floor(UnixNow()))); }
+DateTime Clock::Now() {
+  if (virtual_) return DateTime::FromUnix(virtualWhole_);
+  return DateTime::FromUnix(static_cast<std::int64_t>(std::floor(UnixNow())));
+}
 
-void Clock::Set(DateTime local) { SetUnix(static_cast<double>(local.ToUnix())); }
+void Clock::SetVirtualReading(double unixSeconds) {
+  const double whole = std::floor(unixSeconds);
+  virtualWhole_ = static_cast<std::int64_t>(whole);
+  virtualFraction_ = unixSeconds - whole;
+}
+
+void Clock::Set(DateTime local) {
+  SetUnix(static_cast<double>(local.ToUnix()));
+}
 
 void Clock::SetUnix(double unixSeconds) {
   virtual_ = true;
-  virtualUnix_ = unixSeconds;
+  SetVirtualReading(unixSeconds);
 }
 
 void Clock::Advance(double seconds) {
-  if (virtual_) {
-    virtualUnix_ += seconds;
-  } else {
+  if (!virtual_) {
     offset_ += seconds;
+    return;
   }
+  virtualFraction_ += seconds;
+  const double carry = std::floor(virtualFraction_ + kWholeSecondTolerance);
+  virtualWhole_ += static_cast<std::int64_t>(carry);
+  virtualFraction_ -= carry;
+  if (virtualFraction_ < 0.0) virtualFraction_ = 0.0;
 }
 
 void Clock::SetVirtual(bool isVirtual) {
   if (isVirtual == virtual_) return;
   if (isVirtual) {
-    virtualUnix_ = UnixNow();
+    SetVirtualReading(UnixNow());
   } else {
-    offset_ = virtualUnix_ - SystemUnixNow();
+    offset_ = UnixNow() - SystemUnixNow();
   }
   virtual_ = isVirtual;
 }
 
 void Clock::Reset() {
   virtual_ = false;
-  virtualUnix_ = 0.0;
+  virtualWhole_ = 0;
+  virtualFraction_ = 0.0;
   offset_ = 0.0;
 }
 

@@ -29,8 +29,13 @@ class Clock {
 
  private:
   static double SystemUnixNow();
+  static void SetVirtualReading(double unixSeconds);
   static inline bool virtual_ = false;
-  static inline double virtualUnix_ = 0.0;
+  // The virtual reading is kept as whole seconds plus a small fraction: a single double at Unix-time
+  // magnitude rounds away about a microsecond per second of 1/60 s steps, so a minute of frames
+  // would read a second short.
+  static inline std::int64_t virtualWhole_ = 0;
+  static inline double virtualFraction_ = 0.0;
   static inline double offset_ = 0.0;
 };
 

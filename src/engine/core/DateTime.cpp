@@ -59,8 +59,12 @@ bool ParseField(std::string_view text, std::size_t pos, std::size_t len, int& ou
 
 }  // namespace
 
-DateTime DateTime::MinValue() { return DateTime(0); }
-DateTime DateTime::MaxValue() { return DateTime(kMaxSeconds); }
+DateTime DateTime::MinValue() {
+  return DateTime(0);
+}
+DateTime DateTime::MaxValue() {
+  return DateTime(kMaxSeconds);
+}
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
   year = std::clamp(year, 1, 9999);
@@ -93,7 +97,11 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
 DateTime DateTime::FromUnix(std::int64_t unixSeconds) {
   std::time_t t = static_cast<std::time_t>(unixSeconds);
   std::tm tm{};
-  if (!localtime_r(&t, &tm)) return MinValue();
+  if (!localtime_r(&t, &tm)) return unixSeconds < 0 ? MinValue() : MaxValue();
+  // Beyond the calendar's span: the nearest end, not a date with its year cut off.
+  const long long year = static_cast<long long>(tm.tm_year) + 1900;
+  if (year < 1) return MinValue();
+  if (year > 9999) return MaxValue();
   return FromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
@@ -116,14 +124,28 @@ std::string DateTime::ToString() const {
   return buf;
 }
 
-int DateTime::Year() const { return CivilFromDays(seconds_ / kSecondsPerDay).year; }
-int DateTime::Month() const { return CivilFromDays(seconds_ / kSecondsPerDay).month; }
-int DateTime::Day() const { return CivilFromDays(seconds_ / kSecondsPerDay).day; }
-int DateTime::Hour() const { return static_cast<int>(seconds_ % kSecondsPerDay / 3600); }
-int DateTime::Minute() const { return static_cast<int>(seconds_ % 3600 / 60); }
-int DateTime::Second() const { return static_cast<int>(seconds_ % 60); }
+int DateTime::Year() const {
+  return CivilFromDays(seconds_ / kSecondsPerDay).year;
+}
+int DateTime::Month() const {
+  return CivilFromDays(seconds_ / kSecondsPerDay).month;
+}
+int DateTime::Day() const {
+  return CivilFromDays(seconds_ / kSecondsPerDay).day;
+}
+int DateTime::Hour() const {
+  return static_cast<int>(seconds_ % kSecondsPerDay / 3600);
+}
+int DateTime::Minute() const {
+  return static_cast<int>(seconds_ % 3600 / 60);
+}
+int DateTime::Second() const {
+  return static_cast<int>(seconds_ % 60);
+}
 
-DateTime DateTime::Date() const { return DateTime(seconds_ / kSecondsPerDay * kSecondsPerDay); }
+DateTime DateTime::Date() const {
+  return DateTime(seconds_ / kSecondsPerDay * kSecondsPerDay);
+}
 
 std::int64_t DateTime::CalendarDaysBetween(DateTime from, DateTime to) {
   return to.seconds_ / kSecondsPerDay - from.seconds_ / kSecondsPerDay;

@@ -19,7 +19,8 @@ class DateTime {
   // Fields out of range are clamped into the valid span of the calendar.
   static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
   static std::optional<DateTime> Parse(std::string_view text);
-  // Local time of a Unix instant, in the machine's time zone.
+  // Local time of a Unix instant, in the machine's time zone; instants outside the span give
+  // MinValue or MaxValue.
   static DateTime FromUnix(std::int64_t unixSeconds);
 
   std::string ToString() const;
@@ -33,7 +34,8 @@ class DateTime {
   int Second() const;
   // Midnight of the same calendar date.
   DateTime Date() const;
-  // Whole calendar days from `from`'s date to `to`'s date (times of day ignored); negative when `to` is earlier.
+  // Whole calendar days from `from`'s date to `to`'s date (times of day ignored); negative when `to` is
+  // earlier.
   static std::int64_t CalendarDaysBetween(DateTime from, DateTime to);
 
   DateTime AddSeconds(std::int64_t seconds) const;

@@ -67,9 +67,20 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   DeliverActivation(c);
 }
 
+bool GameObject::InDestruction() const {
+  for (const GameObject* o = this; o;) {
+    if (o->destroying_) return true;
+    const Transform* p = o->transform_->parent();
+    o = p ? p->gameObject() : nullptr;
+  }
+  return false;
+}
+
 void GameObject::DeliverActivation(Component* c) {
-  if (!activeInHierarchy() || c->destroyQueued_) return;
-  if (scene_->AwakeDeferred()) {
+  // Added by a destroy hook to an object on its way out: it would wake up and never get OnDestroy.
+  if (!activeInHierarchy() || c->destroyQueued_ || InDestruction()) return;
+  // Only a first Awake waits for the deferral; a component already awake is enabled at once.
+  if (!c->awoken_ && scene_->AwakeDeferred()) {
     scene_->pendingAwake_.push_back(c->GetId());
     return;
   }

@@ -85,6 +85,8 @@ class GameObject final : public Object {
   // Delivers Awake/OnEnable or OnDisable down the tree after the hierarchy's activity changed.
   void PropagateActivation();
   void DeliverActivation(Component* c);
+  // This object or one of its parents is running its destroy hooks.
+  bool InDestruction() const;
 
   std::string name_;
   bool activeSelf_ = true;

@@ -20,8 +20,9 @@ struct WaitForSecondsRealtime {
   float seconds;  // unscaled time
 };
 
-// Handle to a started routine. Awaiting it waits until that routine has ended.
-// A default handle, or one whose routine ended or was stopped, is done.
+// Handle to a started routine. Awaiting it waits until that routine has ended; the waiter resumes in
+// the frame it ends. A default handle, or one whose routine ended or was stopped, is done. Ids are
+// never reused in a process, so a handle kept from an ended run never names a later routine.
 class RoutineHandle {
  public:
   RoutineHandle() = default;
@@ -86,7 +87,8 @@ class Routine {
 struct RoutineHandleAwaiter {
   RoutineHandle handle;
   Routine::promise_type* promise;
-  bool await_ready() const { return handle.IsDone(); }
+  // Asks the awaiting routine's own scheduler, not whichever one is current.
+  bool await_ready() const;
   void await_suspend(std::coroutine_handle<>) {
     promise->wait = RoutineWait::Routine;
     promise->waitOn = handle;
@@ -94,6 +96,8 @@ struct RoutineHandleAwaiter {
   void await_resume() const {}
 };
 
-inline auto Routine::promise_type::await_transform(RoutineHandle h) { return RoutineHandleAwaiter{h, this}; }
+inline auto Routine::promise_type::await_transform(RoutineHandle h) {
+  return RoutineHandleAwaiter{h, this};
+}
 
 }  // namespace engine

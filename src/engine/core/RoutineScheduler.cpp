@@ -6,6 +6,14 @@
 #include "engine/core/Time.h"
 
 namespace engine {
+namespace {
+
+// Game time is a sum of frame steps and wait lengths are floats: 30 steps of 1/60 s make
+// 0.49999999999999994 and 0.1f is a little over 0.1. Without this slack a wait of 0.5 s would end a
+// frame late. A hundredth of a millisecond is far below one frame.
+constexpr double kWaitTolerance = 1e-5;
+
+}  // namespace
 
 void Routine::promise_type::unhandled_exception() {
   try {
@@ -53,11 +61,17 @@ bool RoutineHandle::IsDone() const {
   return id_ == 0 || !s || !s->IsRunning(*this);
 }
 
-RoutineScheduler::RoutineScheduler() { current_ = this; }
+bool RoutineHandleAwaiter::await_ready() const {
+  return handle.Id() == 0 || !promise->scheduler || !promise->scheduler->IsRunning(handle);
+}
+
+RoutineScheduler::RoutineScheduler() : previous_(current_) {
+  current_ = this;
+}
 
 RoutineScheduler::~RoutineScheduler() {
   StopAll();
-  if (current_ == this) current_ = nullptr;
+  if (current_ == this) current_ = previous_;
 }
 
 RoutineHandle RoutineScheduler::Start(ObjectId host, Routine routine) {
@@ -115,13 +129,17 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
     case RoutineWait::Frame:
       return Time::FrameCount() >= p.resumeFrame;
     case RoutineWait::GameTime:
-      return Time::GameTime() >= p.resumeAt;
+      return Time::GameTime() + kWaitTolerance >= p.resumeAt;
     case RoutineWait::RealTime:
-      return Time::UnscaledTime() >= p.resumeAt;
+      return Time::UnscaledTime() + kWaitTolerance >= p.resumeAt;
     case RoutineWait::Routine:
       return !IsRunning(p.waitOn);
   }
   return true;
+}
+
+bool RoutineScheduler::Resumable(const Entry& e) const {
+  return e.coroutine && e.id != 0 && !e.running && Object::Resolve(e.host) != nullptr;
 }
 
 void RoutineScheduler::Step() {
@@ -136,34 +154,53 @@ void RoutineScheduler::Step() {
     }
     if (Ready(e.coroutine.promise())) Resume(i);
   }
+  // A waiter ahead of the routine it waits for saw it still running; let it go on in this frame.
+  // Each pass needs a routine to have ended in the one before, so this settles.
+  for (std::size_t pass = 0; pass <= n && ResumeEndedRoutineWaits(n); ++pass) {
+  }
+  --stepping_;
+  if (stepping_ == 0) Compact();
+}
+
+bool RoutineScheduler::ResumeEndedRoutineWaits(std::size_t count) {
+  bool resumed = false;
+  for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (!Resumable(e)) continue;
+    const Routine::promise_type& p = e.coroutine.promise();
+    if (p.wait == RoutineWait::Routine && !IsRunning(p.waitOn)) {
+      Resume(i);
+      resumed = true;
+    }
+  }
+  return resumed;
+}
+
+template <typename Match>
+void RoutineScheduler::FinishWhere(Match match) {
+  ++stepping_;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].coroutine && match(entries_[i])) Finish(i);
+  }
   --stepping_;
   if (stepping_ == 0) Compact();
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (handle.Id() != 0 && entries_[i].id == handle.Id() && entries_[i].coroutine) Finish(i);
-  }
-  if (stepping_ == 0) Compact();
+  if (handle.Id() == 0) return;
+  FinishWhere([&](const Entry& e) { return e.id == handle.Id(); });
 }
 
 void RoutineScheduler::StopNamed(ObjectId host, const std::string& name) {
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].coroutine && entries_[i].host == host && entries_[i].name == name) Finish(i);
-  }
-  if (stepping_ == 0) Compact();
+  FinishWhere([&](const Entry& e) { return e.host == host && e.name == name; });
 }
 
 void RoutineScheduler::StopAllOf(ObjectId host) {
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].coroutine && entries_[i].host == host) Finish(i);
-  }
-  if (stepping_ == 0) Compact();
+  FinishWhere([&](const Entry& e) { return e.host == host; });
 }
 
 void RoutineScheduler::StopAll() {
-  for (std::size_t i = 0; i < entries_.size(); ++i) Finish(i);
-  if (stepping_ == 0) Compact();
+  FinishWhere([](const Entry&) { return true; });
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {

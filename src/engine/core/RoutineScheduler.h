@@ -29,10 +29,11 @@ class RoutineScheduler {
   bool IsRunning(RoutineHandle handle) const;
   std::size_t Count() const;
 
-  // Resumes every routine whose wait is over. Routines started during the step are not resumed
-  // again in the same step.
+  // Resumes every routine whose wait is over. A routine waiting for another one that ends during the
+  // step resumes in the same step. Routines started during the step are not resumed again in it.
   void Step();
 
+  // The scheduler of the newest scene still alive.
   static RoutineScheduler* Current() { return current_; }
 
  private:
@@ -45,13 +46,19 @@ class RoutineScheduler {
   };
 
   bool Ready(const Routine::promise_type& p) const;
+  bool Resumable(const Entry& e) const;
+  bool ResumeEndedRoutineWaits(std::size_t count);
   void Resume(std::size_t index);
   void Finish(std::size_t index);
   void Compact();
+  // Stopping runs coroutine destructors, which may call back in: entries stay put until the outermost call.
+  template <typename Match>
+  void FinishWhere(Match match);
 
   std::vector<Entry> entries_;
-  std::uint64_t nextId_ = 1;
   int stepping_ = 0;
+  RoutineScheduler* previous_ = nullptr;
+  static inline std::uint64_t nextId_ = 1;
   static inline RoutineScheduler* current_ = nullptr;
 };
 

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Scene::Scene() : previousActive_(active_) { active_ = this; }
+Scene::Scene() : previousActive_(active_) {
+  active_ = this;
+}
 
 Scene::~Scene() {
   DestroyAll();
@@ -25,7 +27,8 @@ Transform* Scene::FindPath(std::string_view path) const {
   std::size_t slash = path.find('/');
   GameObject* root = FindRoot(path.substr(0, slash));
   if (!root) return nullptr;
-  return slash == std::string_view::npos ? root->transform() : root->transform()->Find(path.substr(slash + 1));
+  return slash == std::string_view::npos ? root->transform()
+                                         : root->transform()->Find(path.substr(slash + 1));
 }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> object) {
@@ -90,7 +93,8 @@ void Scene::DeliverDestroyHooks(GameObject* object) {
   object->destroyQueued_ = true;
   object->destroying_ = true;
   std::vector<Ref<Component>> comps;
-  for (std::size_t i = 1; i < object->components_.size(); ++i) comps.emplace_back(object->components_[i].get());
+  for (std::size_t i = 1; i < object->components_.size(); ++i)
+    comps.emplace_back(object->components_[i].get());
   for (auto& ref : comps) {
     if (Component* c = ref.Get()) DeliverDestroyHooks(c);
   }
@@ -169,7 +173,8 @@ void Scene::DestroyAll() {
     pendingDestroy_.clear();
   }
   if (!roots_.empty()) {
-    Log::Warning("scene teardown: objects were still being created during shutdown; freeing them without hooks");
+    Log::Warning(
+        "scene teardown: objects were still being created during shutdown; freeing them without hooks");
     roots_.clear();
   }
   FlushDestroyed();
@@ -235,7 +240,9 @@ void Scene::DeliverPendingAwakes() {
   }
 }
 
-Scene::AwakeDeferral::AwakeDeferral(Scene& scene) : scene_(scene) { ++scene_.awakeDeferral_; }
+Scene::AwakeDeferral::AwakeDeferral(Scene& scene) : scene_(scene) {
+  ++scene_.awakeDeferral_;
+}
 
 Scene::AwakeDeferral::~AwakeDeferral() {
   if (--scene_.awakeDeferral_ == 0) scene_.DeliverPendingAwakes();
@@ -253,6 +260,12 @@ void Destroy(Component* component) {
 
 void DestroyImmediate(GameObject* object) {
   if (object && object->scene()) object->scene()->DestroyImmediate(object);
+}
+
+void DestroyImmediate(Component* component) {
+  if (component && component->gameObject() && component->gameObject()->scene()) {
+    component->gameObject()->scene()->DestroyImmediate(component);
+  }
 }
 
 }  // namespace engine

@@ -113,5 +113,6 @@ class Scene {
 void Destroy(GameObject* object);
 void Destroy(Component* component);
 void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
 
 }  // namespace engine

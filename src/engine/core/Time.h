@@ -14,7 +14,8 @@ class Time {
   static double GameTime() { return time_; }
   static double UnscaledTime() { return unscaledTime_; }
   static float TimeScale() { return timeScale_; }
-  static void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+  // Negative (or not a number) counts as 0.
+  static void SetTimeScale(float scale) { timeScale_ = scale >= 0.0f ? scale : 0.0f; }
   static std::int64_t FrameCount() { return frameCount_; }
 
   // Called by the frame loop only.

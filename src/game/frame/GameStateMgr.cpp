@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/windows/WindowMgr.h"
 
 void GameStateMgr::SwitchState(GameState state) {
   if (state == curState) engine::Log::Error("The Same State, Please Check Code");
@@ -24,5 +25,8 @@ void GameStateMgr::SwitchState(GameState state) {
 }
 
 void GameStateMgr::OpenMainWindows() {
-  // DataWindow, MainWindow and GuideWindow open here, in that order, once the window manager exists.
+  WindowMgr& windows = WindowMgr::Instance();
+  windows.OpenWindow("DataWindow");
+  windows.OpenWindow("MainWindow");
+  windows.OpenWindow("GuideWindow");
 }

@@ -1,28 +1,57 @@
 #include "game/frame/Launch.h"
 
 #include "engine/core/Log.h"
+#include "game/assets/ObjectPool.h"
+#include "game/audio/SettingsMgr.h"
+#include "game/audio/SoundMgr.h"
+#include "game/economy/CurrencyMgr.h"
+#include "game/economy/PersonMgr.h"
 #include "game/frame/CoDelegator.h"
 #include "game/frame/GameStateMgr.h"
 #include "game/frame/Send.h"
 #include "game/frame/TimeMgr.h"
+#include "game/rewards/GiftMgr.h"
+#include "game/rewards/GuideMgr.h"
+#include "game/rewards/RewardMgr.h"
+#include "game/rewards/SignMgr.h"
 #include "game/scene/Util.h"
+#include "game/services/AdMediator.h"
+#include "game/services/RateMgr.h"
+#include "game/services/SdkManager.h"
+#include "game/tables/RefDataMgr.h"
 
 void Launch::Awake() {
   if (!AwakeAsSingleton()) return;
   engine::Log::Info(" Launch Awake Begin......");
   Util::AddMissingComponent<CoDelegator>(gameObject());
+  Util::AddMissingComponent<SoundMgr>(gameObject());
+  // The outside services start with the scene, independently of the start-up routine.
+  SdkManager::Instance();
   gameObject()->dontDestroyOnLoad = true;
 }
 
 void Launch::Start() { CoDelegator::StartCoroutine(InitClient().Named("InitClient")); }
 
 engine::Routine Launch::InitClient() {
+  RefDataMgr::Instance().InitBasic();
+  co_await CoDelegator::StartCoroutine(RefDataMgr::Instance().Init());
   InitLogic();
   co_return;
 }
 
 void Launch::InitLogic() {
+  CurrencyMgr::Instance().Init();
+  SoundMgr::Instance()->Init();
+  SettingsMgr::Instance().Init();
   TimeMgr::Instance()->Init();
+  ObjectPool::Instance().Init();
+  AdMediator::Instance().Init();
+  RateMgr::Instance()->Init();
+  SignMgr::Instance().Init();
+  GiftMgr::Instance().Init();
+  RewardMgr::Instance().Init();
+  PersonMgr::Instance().Init();
+  GuideMgr::Instance().InitData();
   GameStateMgr::Instance().SwitchState(GameState::Main);
   Send::SendMsg(SendType::OpenGame);
   isInit = true;
@@ -31,6 +60,10 @@ void Launch::InitLogic() {
 void Launch::Update() {
   if (!isInit) return;
   TimeMgr::Instance()->Tick();
+  PersonMgr::Instance().Tick();
+  RewardMgr::Instance().Tick();
+  GiftMgr::Instance().Tick();
+  AdMediator::Instance().Tick();
 }
 
 void Launch::OnApplicationFocus(bool hasFocus) {

@@ -1,0 +1,371 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+namespace {
+
+// At most two motions of a 1D blend carry weight: the two around the parameter.
+struct MotionWeights {
+  int index[2] = {-1, -1};
+  float weight[2] = {0.0f, 0.0f};
+  int count = 0;
+};
+
+MotionWeights WeighMotions(const AnimatorState& state, float parameter) {
+  MotionWeights out;
+  const auto& m = state.motions;
+  if (m.empty()) return out;
+  if (m.size() == 1 || parameter <= m.front().threshold) {
+    out = {{0, -1}, {1.0f, 0.0f}, 1};
+    return out;
+  }
+  if (parameter >= m.back().threshold) {
+    out = {{static_cast<int>(m.size()) - 1, -1}, {1.0f, 0.0f}, 1};
+    return out;
+  }
+  for (std::size_t i = 0; i + 1 < m.size(); ++i) {
+    if (parameter < m[i + 1].threshold) {
+      const float span = m[i + 1].threshold - m[i].threshold;
+      const float f = span > 0.0f ? (parameter - m[i].threshold) / span : 1.0f;
+      out = {{static_cast<int>(i), static_cast<int>(i) + 1}, {1.0f - f, f}, 2};
+      return out;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  controller_ = std::move(controller);
+  bindings_.clear();
+  trackBindings_.clear();
+  stateClips_.clear();
+  if (controller_) {
+    std::map<std::pair<std::string_view, std::string_view>, int> index;
+    for (const AnimationClip& clip : controller_->clips) {
+      std::vector<int>& slots = trackBindings_.emplace_back();
+      for (const AnimationTrack& track : clip.tracks) {
+        auto [it, added] =
+            index.try_emplace({track.path, track.property}, static_cast<int>(bindings_.size()));
+        if (added) bindings_.push_back(Binding{track.path, track.property, {}, nullptr, false});
+        slots.push_back(it->second);
+      }
+    }
+    for (const AnimatorLayer& layer : controller_->layers) {
+      auto& states = stateClips_.emplace_back();
+      for (const AnimatorState& state : layer.states) {
+        StateClips clips;
+        clips.clip = state.clip.empty() ? -1 : controller_->FindClip(state.clip);
+        for (const BlendMotion& m : state.motions) clips.motions.push_back(controller_->FindClip(m.clip));
+        states.push_back(std::move(clips));
+      }
+    }
+  }
+  pose_.assign(bindings_.size(), PoseSlot{});
+  layerPose_.assign(bindings_.size(), PoseSlot{});
+  ResetToDefaults();
+}
+
+void Animator::ResetToDefaults() {
+  layers_.clear();
+  parameters_.clear();
+  if (!controller_) return;
+  for (int l = 0; l < static_cast<int>(controller_->layers.size()); ++l) {
+    LayerState state;
+    state.current.state = controller_->DefaultState(l);
+    layers_.push_back(state);
+  }
+  parameters_ = controller_->parameters;
+}
+
+void Animator::Rebind() {
+  for (Binding& b : bindings_) {
+    b.target.Reset();
+    b.applier = nullptr;
+    b.warned = false;
+  }
+}
+
+void Animator::OnEnable() {
+  if (!registered_) {
+    if (AnimationSystem* system = AnimationSystem::Current()) system->Register(this);
+  }
+}
+
+void Animator::OnDisable() {
+  if (!keepAnimatorStateOnDisable) ResetToDefaults();
+}
+
+const AnimatorState* Animator::StateAt(int layer, int state) const {
+  if (!controller_ || layer < 0 || layer >= static_cast<int>(controller_->layers.size())) return nullptr;
+  const auto& states = controller_->layers[static_cast<std::size_t>(layer)].states;
+  if (state < 0 || state >= static_cast<int>(states.size())) return nullptr;
+  return &states[static_cast<std::size_t>(state)];
+}
+
+double Animator::StateLength(int layer, int state) const {
+  const AnimatorState* s = StateAt(layer, state);
+  if (!s) return 0.0;
+  const StateClips& clips = stateClips_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)];
+  auto lengthOf = [this](int clip) {
+    return clip >= 0 ? static_cast<double>(controller_->clips[static_cast<std::size_t>(clip)].length) : 0.0;
+  };
+  if (s->motions.empty()) return lengthOf(clips.clip);
+  const MotionWeights w = WeighMotions(*s, GetFloat(s->blendParameter));
+  double length = 0.0;
+  for (int i = 0; i < w.count; ++i)
+    length += w.weight[i] * lengthOf(clips.motions[static_cast<std::size_t>(w.index[i])]);
+  return length;
+}
+
+int Animator::ResolveLayer(std::string_view state, int layer) const {
+  if (!controller_) return -1;
+  if (layer >= 0) return controller_->FindState(layer, state) >= 0 ? layer : -1;
+  for (int l = 0; l < static_cast<int>(controller_->layers.size()); ++l) {
+    if (controller_->FindState(l, state) >= 0) return l;
+  }
+  return -1;
+}
+
+void Animator::LogUnknownState(std::string_view state) const {
+  Log::Error("Animator on '" + name() + "': no state '" + std::string(state) + "'");
+}
+
+bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
+  const int l = ResolveLayer(state, layer);
+  if (l < 0) {
+    LogUnknownState(state);
+    return false;
+  }
+  const int s = controller_->FindState(l, state);
+  LayerState& ls = layers_[static_cast<std::size_t>(l)];
+  if (normalizedTime == kKeepTime) {
+    if (ls.fading && ls.next.state == s) {
+      ls.current = ls.next;
+      ls.fading = false;
+      return true;
+    }
+    if (!ls.fading && ls.current.state == s) return true;
+    normalizedTime = 0.0f;
+  }
+  ls.fading = false;
+  ls.next = {};
+  ls.current = {s, std::max(0.0, static_cast<double>(normalizedTime))};
+  return true;
+}
+
+bool Animator::CrossFade(std::string_view state, float normalizedDuration, int layer,
+                         float normalizedTimeOffset) {
+  const int l = ResolveLayer(state, layer);
+  if (l < 0) {
+    LogUnknownState(state);
+    return false;
+  }
+  const LayerState& ls = layers_[static_cast<std::size_t>(l)];
+  const double seconds = std::max(0.0f, normalizedDuration) * StateLength(l, ls.current.state);
+  return BeginFade(l, controller_->FindState(l, state), seconds, normalizedTimeOffset);
+}
+
+bool Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer,
+                                    float normalizedTimeOffset) {
+  const int l = ResolveLayer(state, layer);
+  if (l < 0) {
+    LogUnknownState(state);
+    return false;
+  }
+  return BeginFade(l, controller_->FindState(l, state), std::max(0.0f, seconds), normalizedTimeOffset);
+}
+
+bool Animator::BeginFade(int layer, int state, double seconds, float normalizedOffset) {
+  LayerState& ls = layers_[static_cast<std::size_t>(layer)];
+  if (ls.fading ? ls.next.state == state : ls.current.state == state) return true;
+  const Playback target{state, std::max(0.0, static_cast<double>(normalizedOffset))};
+  if (seconds <= 0.0 || ls.current.state < 0) {
+    ls.current = target;
+    ls.fading = false;
+    return true;
+  }
+  // A fade interrupted by another continues from whichever state showed more.
+  if (ls.fading && ls.fadeElapsed * 2.0 >= ls.fadeDuration) ls.current = ls.next;
+  ls.next = target;
+  ls.fading = true;
+  ls.fadeElapsed = 0.0;
+  ls.fadeDuration = seconds;
+  return true;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  auto it = parameters_.find(name);
+  if (it != parameters_.end()) {
+    it->second = value;
+  } else {
+    parameters_.emplace(std::string(name), value);
+  }
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  auto it = parameters_.find(name);
+  return it == parameters_.end() ? 0.0f : it->second;
+}
+
+std::string_view Animator::GetCurrentStateName(int layer) const {
+  if (layer < 0 || layer >= layerCount()) return {};
+  const AnimatorState* s = StateAt(layer, layers_[static_cast<std::size_t>(layer)].current.state);
+  return s ? std::string_view(s->name) : std::string_view{};
+}
+
+bool Animator::IsInState(std::string_view name, int layer) const {
+  const AnimatorState* s = layer >= 0 && layer < layerCount()
+                               ? StateAt(layer, layers_[static_cast<std::size_t>(layer)].current.state)
+                               : nullptr;
+  return s && s->name == name;
+}
+
+float Animator::GetCurrentNormalizedTime(int layer) const {
+  if (layer < 0 || layer >= layerCount()) return 0.0f;
+  return static_cast<float>(layers_[static_cast<std::size_t>(layer)].current.normalized);
+}
+
+bool Animator::IsInTransition(int layer) const {
+  return layer >= 0 && layer < layerCount() && layers_[static_cast<std::size_t>(layer)].fading;
+}
+
+std::string_view Animator::GetNextStateName(int layer) const {
+  if (!IsInTransition(layer)) return {};
+  const AnimatorState* s = StateAt(layer, layers_[static_cast<std::size_t>(layer)].next.state);
+  return s ? std::string_view(s->name) : std::string_view{};
+}
+
+bool Animator::HasState(std::string_view name, int layer) const {
+  return controller_ && controller_->FindState(layer, name) >= 0;
+}
+
+void Animator::StepLayer(int layer, double delta) {
+  LayerState& ls = layers_[static_cast<std::size_t>(layer)];
+  auto advance = [&](Playback& playback) {
+    const AnimatorState* s = StateAt(layer, playback.state);
+    const double length = StateLength(layer, playback.state);
+    if (s && length > 0.0) playback.normalized += delta * s->speed / length;
+    if (playback.normalized < 0.0) playback.normalized = 0.0;
+  };
+  advance(ls.current);
+  if (!ls.fading) return;
+  advance(ls.next);
+  ls.fadeElapsed += delta;
+  if (ls.fadeElapsed >= ls.fadeDuration) {
+    ls.current = ls.next;
+    ls.next = {};
+    ls.fading = false;
+  }
+}
+
+void Animator::SampleClip(int clip, double normalized, float weight, std::vector<PoseSlot>& pose) const {
+  if (clip < 0 || weight <= 0.0f) return;
+  const AnimationClip& c = controller_->clips[static_cast<std::size_t>(clip)];
+  double t = 0.0;
+  if (c.length > 0.0f) {
+    t = c.loop ? std::fmod(normalized, 1.0) * c.length : std::min(normalized, 1.0) * c.length;
+  }
+  const std::vector<int>& slots = trackBindings_[static_cast<std::size_t>(clip)];
+  for (std::size_t i = 0; i < c.tracks.size(); ++i) {
+    const AnimationTrack& track = c.tracks[i];
+    const AnimatedValue v = track.Sample(static_cast<float>(t));
+    PoseSlot& slot = pose[static_cast<std::size_t>(slots[i])];
+    if (track.components == 0) {
+      if (weight > slot.textWeight) {
+        slot.value.text = v.text;
+        slot.textWeight = weight;
+      }
+      continue;
+    }
+    for (int k = 0; k < v.count; ++k)
+      slot.value.v[static_cast<std::size_t>(k)] += v.v[static_cast<std::size_t>(k)] * weight;
+    slot.value.count = std::max(slot.value.count, v.count);
+    slot.weight += weight;
+  }
+}
+
+void Animator::SamplePlayback(int layer, const Playback& playback, float weight,
+                              std::vector<PoseSlot>& pose) const {
+  const AnimatorState* s = StateAt(layer, playback.state);
+  if (!s) return;
+  const StateClips& clips =
+      stateClips_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(playback.state)];
+  if (s->motions.empty()) {
+    SampleClip(clips.clip, playback.normalized, weight, pose);
+    return;
+  }
+  const MotionWeights w = WeighMotions(*s, GetFloat(s->blendParameter));
+  for (int i = 0; i < w.count; ++i) {
+    SampleClip(clips.motions[static_cast<std::size_t>(w.index[i])], playback.normalized, weight * w.weight[i],
+               pose);
+  }
+}
+
+void Animator::Advance(float delta) {
+  if (!controller_ || layers_.empty()) return;
+  for (int l = 0; l < layerCount(); ++l) StepLayer(l, static_cast<double>(delta) * speed);
+  ApplyPose();
+}
+
+void Animator::ApplyPose() {
+  std::fill(pose_.begin(), pose_.end(), PoseSlot{});
+  for (int l = 0; l < layerCount(); ++l) {
+    std::fill(layerPose_.begin(), layerPose_.end(), PoseSlot{});
+    const LayerState& ls = layers_[static_cast<std::size_t>(l)];
+    if (ls.fading) {
+      const float f = static_cast<float>(std::clamp(ls.fadeElapsed / ls.fadeDuration, 0.0, 1.0));
+      SamplePlayback(l, ls.current, 1.0f - f, layerPose_);
+      SamplePlayback(l, ls.next, f, layerPose_);
+    } else {
+      SamplePlayback(l, ls.current, 1.0f, layerPose_);
+    }
+    // What a later layer animates replaces what the earlier ones said.
+    for (std::size_t i = 0; i < layerPose_.size(); ++i) {
+      PoseSlot& from = layerPose_[i];
+      PoseSlot& to = pose_[i];
+      if (from.weight > 0.0f) {
+        for (int k = 0; k < from.value.count; ++k) {
+          to.value.v[static_cast<std::size_t>(k)] = from.value.v[static_cast<std::size_t>(k)] / from.weight;
+        }
+        to.value.count = from.value.count;
+        to.weight = 1.0f;
+      }
+      if (from.textWeight > 0.0f) {
+        to.value.text = from.value.text;
+        to.textWeight = 1.0f;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    if (pose_[i].weight > 0.0f || pose_[i].textWeight > 0.0f) ApplySlot(bindings_[i], pose_[i]);
+  }
+}
+
+void Animator::ApplySlot(Binding& binding, const PoseSlot& slot) {
+  Transform* target = binding.target.Get();
+  if (!target) {
+    target = binding.path.empty() ? transform() : transform()->Find(binding.path);
+    binding.target = target;
+  }
+  if (!binding.applier) binding.applier = AnimationProperties::Find(binding.property);
+  if (!target || !binding.applier) {
+    if (!binding.warned) {
+      binding.warned = true;
+      Log::Warning("Animator on '" + name() + "': " +
+                   (target ? "nothing applies the property '" + binding.property + "'"
+                           : "no object '" + binding.path + "' to animate"));
+    }
+    return;
+  }
+  (*binding.applier)(*target, slot.value);
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Transform;
+
+// Plays the states of an AnimatorController on the object's children. Each frame (with the other
+// animation work, after routines) it moves its states' time and writes the pose: tracks, blended by
+// state parameters and by a running cross-fade, reach the objects through the property appliers.
+//
+// While its object is inactive it does not move. With keepAnimatorStateOnDisable it resumes where it
+// was when shown again; without, it starts over in the default states with default parameters.
+class Animator : public Component {
+ public:
+  // Play's default: restart a state that is not playing, leave one that is.
+  static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
+
+  bool keepAnimatorStateOnDisable = false;
+  float speed = 1.0f;
+  bool unscaledTime = false;
+
+  void SetController(std::shared_ptr<const AnimatorController> controller);
+  const AnimatorController* controller() const { return controller_.get(); }
+
+  // Switches at once. layer -1: the first layer that has the state. normalizedTime: 0 from the start,
+  // 0.5 half way; kKeepTime keeps a state already playing. False (and logged) for an unknown state.
+  bool Play(std::string_view state, int layer = -1, float normalizedTime = kKeepTime);
+  // Blends from the current state into `state` over `normalizedDuration` of the current state's length.
+  // Asking for the state already playing (or already being faded to) changes nothing.
+  bool CrossFade(std::string_view state, float normalizedDuration, int layer = -1,
+                 float normalizedTimeOffset = 0.0f);
+  bool CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1,
+                            float normalizedTimeOffset = 0.0f);
+
+  void SetFloat(std::string_view name, float value);
+  // 0 for a parameter that was never declared or set.
+  float GetFloat(std::string_view name) const;
+
+  // The state playing on a layer; during a cross-fade, the one being left (see GetNextStateName).
+  std::string_view GetCurrentStateName(int layer = 0) const;
+  bool IsInState(std::string_view name, int layer = 0) const;
+  // Time into the current state in lengths of it: 0 at the start, 1 at the end of the first pass,
+  // 2.5 half way through the third loop. A held state keeps counting after it stopped moving.
+  float GetCurrentNormalizedTime(int layer = 0) const;
+  bool IsInTransition(int layer = 0) const;
+  std::string_view GetNextStateName(int layer = 0) const;
+  bool HasState(std::string_view name, int layer = 0) const;
+  int layerCount() const { return static_cast<int>(layers_.size()); }
+
+  // Moves time by `delta` seconds (times speed) and writes the pose. The animation system calls it
+  // every frame with the frame time; 0 just writes the pose.
+  void Advance(float delta);
+  // Finds the animated objects again (after the hierarchy under the animator changed).
+  void Rebind();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class AnimationSystem;
+
+  struct Playback {
+    int state = -1;
+    double normalized = 0.0;
+  };
+  struct LayerState {
+    Playback current;
+    Playback next;
+    bool fading = false;
+    double fadeElapsed = 0.0;
+    double fadeDuration = 0.0;
+  };
+  struct Binding {
+    std::string path;
+    std::string property;
+    Ref<Transform> target;
+    const PropertyApplier* applier = nullptr;
+    bool warned = false;
+  };
+  // The clips a state plays: one, or its blend motions in threshold order.
+  struct StateClips {
+    int clip = -1;
+    std::vector<int> motions;
+  };
+  struct PoseSlot {
+    AnimatedValue value;
+    float weight = 0.0f;
+    float textWeight = 0.0f;
+  };
+
+  void ResetToDefaults();
+  int ResolveLayer(std::string_view state, int layer) const;
+  const AnimatorState* StateAt(int layer, int state) const;
+  double StateLength(int layer, int state) const;
+  void StepLayer(int layer, double delta);
+  void SamplePlayback(int layer, const Playback& playback, float weight, std::vector<PoseSlot>& pose) const;
+  void SampleClip(int clip, double normalized, float weight, std::vector<PoseSlot>& pose) const;
+  void ApplyPose();
+  void ApplySlot(Binding& binding, const PoseSlot& slot);
+  bool BeginFade(int layer, int state, double seconds, float normalizedOffset);
+  void LogUnknownState(std::string_view state) const;
+
+  std::shared_ptr<const AnimatorController> controller_;
+  std::vector<LayerState> layers_;
+  std::map<std::string, float, std::less<>> parameters_;
+  std::vector<Binding> bindings_;
+  // For each clip, for each of its tracks, the binding it writes.
+  std::vector<std::vector<int>> trackBindings_;
+  std::vector<std::vector<StateClips>> stateClips_;  // per layer, per state
+  std::vector<PoseSlot> pose_;
+  std::vector<PoseSlot> layerPose_;
+  bool registered_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioDevice.h"
+
+namespace engine {
+
+// Opens the sound output through SDL_mixer. nullptr, with the reason in `why`, when there is no
+// audio device or SDL's audio cannot start; the caller then plays silently.
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string& why);
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Haptics.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScreenComposer.h"
+
+namespace engine {
+namespace {
+
+// One wheel notch moves a list by this many reference pixels.
+constexpr float kWheelNotch = 120.0f;
+
+Uint16 RumbleStrength(HapticType type) {
+  switch (type) {
+    case HapticType::Failure:
+    case HapticType::HeavyImpact:
+    case HapticType::RigidImpact: return 0xC000;
+    case HapticType::Warning:
+    case HapticType::MediumImpact: return 0x8000;
+    default: return 0x4000;
+  }
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(SDL_Window* window, std::unique_ptr<Renderer> renderer, Clock::time_point programStart,
+                         double framesPerSecond)
+    : window_(window), renderer_(std::move(renderer)), pacer_(framesPerSecond), timer_(programStart) {
+  if (window_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) OpenController(i);
+  }
+}
+
+SdlPlatform::~SdlPlatform() { CloseController(); }
+
+void SdlPlatform::OpenController(int index) {
+  if (controller_ || !SDL_IsGameController(index)) return;
+  controller_ = SDL_GameControllerOpen(index);
+  if (!controller_) return;
+  SDL_GameController* pad = controller_;
+  Haptics::SetRumble([pad](HapticType type) {
+    const Uint16 strength = RumbleStrength(type);
+    SDL_GameControllerRumble(pad, strength, strength, type == HapticType::Failure ? 250 : 120);
+  });
+}
+
+void SdlPlatform::CloseController() {
+  if (!controller_) return;
+  Haptics::SetRumble(nullptr);
+  SDL_GameControllerClose(controller_);
+  controller_ = nullptr;
+}
+
+Vec2 SdlPlatform::WindowToReference(float x, float y) const {
+  float px = x;
+  float py = y;
+  if (window_) {
+    // Window coordinates are points; on a high-density display the output has more pixels.
+    int ww = 0;
+    int wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Letterbox box = renderer_->CurrentLetterbox();
+    if (ww > 0 && wh > 0) {
+      px = x * static_cast<float>(box.outputWidth) / static_cast<float>(ww);
+      py = y * static_cast<float>(box.outputHeight) / static_cast<float>(wh);
+    }
+  }
+  return renderer_->CurrentLetterbox().PixelToReference({px, py});
+}
+
+void SdlPlatform::PumpEvents(Application& app) {
+  if (!window_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event, app);
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& event, Application& app) {
+  EventSystem* events = EventSystem::Current();
+  switch (event.type) {
+    case SDL_QUIT: app.RequestQuit(); break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(event, app); break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (events && event.button.button == SDL_BUTTON_LEFT) {
+        events->PointerDown(WindowToReference(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (events && event.button.button == SDL_BUTTON_LEFT) {
+        events->PointerUp(WindowToReference(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (events) {
+        events->PointerMove(WindowToReference(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (events) {
+        const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        events->Scroll(events->PointerPosition(),
+                       {event.wheel.preciseX * flip * kWheelNotch, event.wheel.preciseY * flip * kWheelNotch});
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (events && !event.key.repeat &&
+          (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
+        events->PressBack();
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND: app.SetPause(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: app.SetPause(false); break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      renderer_->OnOutputChanged();
+      needsRedraw_ = true;
+      break;
+    case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == event.cdevice.which) {
+        CloseController();
+      }
+      break;
+    default: break;
+  }
+}
+
+void SdlPlatform::HandleWindowEvent(const SDL_Event& event, Application& app) {
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (!app.HasFocus()) app.SetFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (app.HasFocus()) app.SetFocus(false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (!minimized_) {
+        minimized_ = true;
+        app.SetPause(true);
+      }
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (minimized_) {
+        minimized_ = false;
+        app.SetPause(false);
+      }
+      needsRedraw_ = true;
+      break;
+    case SDL_WINDOWEVENT_CLOSE: app.RequestQuit(); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: needsRedraw_ = true; break;
+    default: break;
+  }
+}
+
+void SdlPlatform::Render(Scene& scene) {
+  if (!minimized_) {
+    ScreenComposer::Compose(scene, list_);
+    const std::uint64_t digest = list_.Digest();
+    if (needsRedraw_ || !shown_ || digest != shownDigest_) {
+      renderer_->Draw(list_);
+      renderer_->Present();
+      ++framesDrawn_;
+      shown_ = true;
+      shownDigest_ = digest;
+      needsRedraw_ = false;
+      timer_.FramePresented();
+    }
+  }
+  if (working_) {
+    timer_.WorkEnded(std::chrono::duration<double>(Clock::now() - workStart_).count());
+    working_ = false;
+  }
+}
+
+double SdlPlatform::WaitNextFrame() {
+  const double interval = pacer_.Wait();
+  timer_.FrameBegan(interval);
+  workStart_ = Clock::now();
+  working_ = true;
+  return interval;
+}
+
+}  // namespace engine

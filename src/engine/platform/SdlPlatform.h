@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Application.h"
+#include "engine/core/Math.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace engine {
+
+// The application's window backend over SDL (or, without a window, an off-screen surface):
+//   events:  mouse and touch as one pointer, the wheel, Escape as the back button, focus
+//            gained/lost -> Application::SetFocus, minimise/restore -> SetPause, close -> RequestQuit;
+//   drawing: the world and the interface composed each frame; a frame identical to the one on
+//            screen is not drawn again, and nothing is drawn while minimised;
+//   pacing:  its own frame cap (60 per second by default).
+// The window stays owned by whoever opened it (WindowRunner) and must outlive this backend.
+class SdlPlatform final : public PlatformBackend {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  SdlPlatform(SDL_Window* window, std::unique_ptr<Renderer> renderer, Clock::time_point programStart,
+              double framesPerSecond = 60.0);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  void PumpEvents(Application& app) override;
+  void Render(Scene& scene) override;
+  double WaitNextFrame() override;
+
+  Renderer& GetRenderer() { return *renderer_; }
+  FrameTiming Timing() const { return timer_.Result(); }
+  std::int64_t FramesDrawn() const { return framesDrawn_; }
+  bool SaveScreenshot(const std::filesystem::path& path) { return renderer_->SaveScreenshot(path); }
+
+  // A window point (in window coordinates) in reference pixels.
+  Vec2 WindowToReference(float x, float y) const;
+
+ private:
+  void HandleEvent(const SDL_Event& event, Application& app);
+  void HandleWindowEvent(const SDL_Event& event, Application& app);
+  void OpenController(int index);
+  void CloseController();
+
+  SDL_Window* window_;
+  std::unique_ptr<Renderer> renderer_;
+  FramePacer pacer_;
+  FrameTimer timer_;
+  Clock::time_point workStart_{};
+  bool working_ = false;
+  DrawList list_;
+  std::uint64_t shownDigest_ = 0;
+  bool shown_ = false;
+  bool needsRedraw_ = true;
+  bool minimized_ = false;
+  std::int64_t framesDrawn_ = 0;
+  SDL_GameController* controller_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Sprite;
+
+// Positions are reference pixels (origin bottom-left, y up); uv follows image rows (v = 0 at the
+// top of the sprite).
+struct Vertex {
+  Vec2 position;
+  Vec2 uv;
+  Color color;
+};
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+enum class FontStyle { Normal, Bold };
+
+// One text box to lay out and draw. The backend breaks lines and places them; the interface only
+// says where the box is. Rotation is not applied to text.
+struct TextRun {
+  std::string text;
+  std::string font;  // family name; empty: the default face
+  FontStyle style = FontStyle::Normal;
+  int fontSize = 14;  // in reference pixels at scale 1
+  float scale = 1.0f;  // the box's accumulated scale; the glyphs grow with it
+  Color color;
+  Rect box;  // reference pixels, already scaled
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;
+  bool truncateVertical = true;
+  float lineSpacing = 1.0f;
+  std::optional<Color> outlineColor;
+  Vec2 outlineDistance{1.0f, -1.0f};
+};
+
+struct DrawCommand {
+  enum class Kind { Mesh, Text };
+  Kind kind = Kind::Mesh;
+  // Mesh: triangles over `sprite` (none: plain colour). rasterSize is how large, in reference
+  // pixels, the whole sprite appears where it is drawn, so vector art is rasterised at that size.
+  const Sprite* sprite = nullptr;
+  Vec2 rasterSize{};
+  std::uint32_t firstVertex = 0;
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+  // Text: index into Texts().
+  std::uint32_t text = 0;
+  std::optional<Rect> clip;  // reference pixels
+};
+
+// The draw data of one frame, in painter's order. Built by the interface and the world cameras,
+// consumed by a Renderer; sprites are observed, valid until the end of the frame.
+class DrawList {
+ public:
+  void Clear();
+
+  Color background = Color::Black();
+
+  // Subsequent commands are clipped to this rectangle (or not at all).
+  void SetClip(std::optional<Rect> clip) { clip_ = clip; }
+  std::optional<Rect> Clip() const { return clip_; }
+
+  // Indices are relative to the given vertices.
+  void AddMesh(const Sprite* sprite, Vec2 rasterSize, std::span<const Vertex> vertices,
+               std::span<const std::uint32_t> indices);
+  // A parallelogram given by three corners in order bottom-left, bottom-right, top-left.
+  void AddQuad(const Sprite* sprite, Vec2 rasterSize, Vec2 bottomLeft, Vec2 bottomRight, Vec2 topLeft, Color color,
+               Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1});
+  void AddText(TextRun run);
+
+  const std::vector<DrawCommand>& Commands() const { return commands_; }
+  const std::vector<Vertex>& Vertices() const { return vertices_; }
+  const std::vector<std::uint32_t>& Indices() const { return indices_; }
+  const std::vector<TextRun>& Texts() const { return texts_; }
+  bool Empty() const { return commands_.empty(); }
+
+  // A digest of everything drawn; equal lists give equal digests, so a frame that would look the
+  // same as the one on screen need not be drawn again.
+  std::uint64_t Digest() const;
+
+ private:
+  std::vector<DrawCommand> commands_;
+  std::vector<Vertex> vertices_;
+  std::vector<std::uint32_t> indices_;
+  std::vector<TextRun> texts_;
+  std::optional<Rect> clip_;
+};
+
+}  // namespace engine

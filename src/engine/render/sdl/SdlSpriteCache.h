@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Sprite;
+
+// Textures of sprites for one SDL renderer. Vector sprites are rasterised at the size they are
+// drawn, rounded up to a step of half an octave so that animated sizes reuse a few rasters;
+// bitmaps are loaded once. Textures unused for a while are dropped.
+class SdlSpriteCache {
+ public:
+  explicit SdlSpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~SdlSpriteCache();
+  SdlSpriteCache(const SdlSpriteCache&) = delete;
+  SdlSpriteCache& operator=(const SdlSpriteCache&) = delete;
+
+  // The texture for drawing `sprite` over `pixelSize` output pixels; none when it cannot be loaded.
+  SDL_Texture* Get(const Sprite* sprite, Vec2 pixelSize);
+  // Called once per frame; frees what has not been used recently.
+  void EndFrame();
+  void Clear();
+  std::size_t TextureCount() const { return textures_.size(); }
+
+  // The raster size chosen for a drawn size (exposed for tests of the rounding).
+  static void RasterSize(Vec2 pixelSize, int& width, int& height);
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    std::int64_t lastUsed = 0;
+  };
+  const std::vector<unsigned char>* FileBytes(const std::string& path);
+  SDL_Texture* Load(const std::string& path, int width, int height);
+
+  SDL_Renderer* renderer_;
+  std::map<std::tuple<std::string, int, int>, Entry> textures_;
+  std::map<std::string, std::vector<unsigned char>> files_;
+  std::set<std::string> failed_;
+  std::int64_t frame_ = 0;
+};
+
+}  // namespace engine

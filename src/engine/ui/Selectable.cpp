@@ -1,0 +1,63 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+bool Selectable::IsInteractable() const {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  for (const Transform* t = transform(); t; t = t->parent()) {
+    const CanvasGroup* group = t->gameObject()->GetComponent<CanvasGroup>();
+    if (!group || !group->enabled()) continue;
+    if (!group->interactable) return false;
+    if (group->ignoreParentGroups) break;
+  }
+  return true;
+}
+
+Graphic* Selectable::TargetGraphic() {
+  if (targetGraphic) return targetGraphic;
+  if (!targetGraphicPath.empty()) {
+    if (Transform* t = transform()->Find(targetGraphicPath)) targetGraphic = t->gameObject()->GetComponent<Graphic>();
+  }
+  if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+  return targetGraphic;
+}
+
+void Selectable::Awake() { ApplyTint(); }
+
+void Selectable::OnPointerDown(PointerEventData& /*data*/) {
+  if (!IsInteractable()) return;
+  pressed_ = true;
+  ApplyTint();
+}
+
+void Selectable::OnPointerUp(PointerEventData& /*data*/) {
+  pressed_ = false;
+  ApplyTint();
+}
+
+void Selectable::OnDisable() {
+  pressed_ = false;
+  ApplyTint();
+}
+
+void Selectable::LateUpdate() { ApplyTint(); }
+
+void Selectable::ApplyTint() {
+  Graphic* graphic = TargetGraphic();
+  if (!graphic) return;
+  if (transition != SelectableTransition::ColorTint) {
+    graphic->SetStateTint(Color::White());
+    return;
+  }
+  if (!IsInteractable()) {
+    graphic->SetStateTint(disabledColor);
+  } else {
+    graphic->SetStateTint(pressed_ ? pressedColor : normalColor);
+  }
+}
+
+}  // namespace engine

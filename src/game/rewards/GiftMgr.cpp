@@ -1,0 +1,79 @@
+#include "game/rewards/GiftMgr.h"
+
+#include <optional>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "game/store/LocalDataBuffer.h"
+#include "game/tables/RefGift.h"
+
+void GiftMgr::Init() {
+  giftDataList.clear();
+  for (const RefGift& record : RefGift::cacheMap.Values())
+    giftDataList.push_back(std::make_unique<GiftData>(record));
+  std::optional<engine::DateTime> stored;
+  if (LocalDataBuffer::HasKey(RefreshTimeKey)) {
+    stored = engine::DateTime::Parse(LocalDataBuffer::GetString(RefreshTimeKey, ""));
+  }
+  refreshTime = stored.value_or(engine::Clock::Now());
+  currentId = LocalDataBuffer::GetInt(IdKey, 0);
+  TryStart();
+}
+
+void GiftMgr::TryStart() {
+  if (CurrentId() != 0) return;
+  GiftData* first = GetGiftData(0);
+  if (!first || first->State() != GiftState::Ready) return;
+  first->ChangeState(GiftState::ReducingTime);
+  SetRefreshTime(engine::Clock::Now());
+}
+
+void GiftMgr::Tick() {
+  const engine::DateTime now = engine::Clock::Now();
+  if (now.Date() > RefreshTime().Date()) {
+    Reset();
+    SetRefreshTime(now);
+  }
+  for (const auto& gift : giftDataList) gift->Tick();
+}
+
+void GiftMgr::Reset() {
+  for (const auto& gift : giftDataList) gift->Reset();
+  SetCurrentId(0);
+  TryStart();
+}
+
+GiftData* GiftMgr::GetGiftData(int id) {
+  for (const auto& gift : giftDataList) {
+    if (gift->Id() == id) return gift.get();
+  }
+  return nullptr;
+}
+
+void GiftMgr::GetReward(GiftData* data, int times) {
+  if (!data) {
+    engine::Log::Error("can not taken");
+    return;
+  }
+  if (!data->TryGetReward(times)) return;
+  SetCurrentId(CurrentId() + 1);
+  if (GiftData* next = GetGiftData(CurrentId())) next->ChangeState(GiftState::ReducingTime);
+}
+
+bool GiftMgr::HasCollect() const {
+  for (const auto& gift : giftDataList) {
+    if (gift->State() == GiftState::CanTaken) return true;
+  }
+  return false;
+}
+
+void GiftMgr::SetCurrentId(int value) {
+  currentId = value;
+  CurrentIdChange.Invoke(value);
+  LocalDataBuffer::SetInt(IdKey, value);
+}
+
+void GiftMgr::SetRefreshTime(engine::DateTime value) {
+  refreshTime = value;
+  LocalDataBuffer::SetString(RefreshTimeKey, value.ToString());
+}

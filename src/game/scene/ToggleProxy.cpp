@@ -1,0 +1,42 @@
+#include "game/scene/ToggleProxy.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UiEvent.h"
+
+void ToggleProxy::Awake() {
+  imgBg = GetComponent<engine::Image>();
+  rtFinger = transform()->Find("Finger");
+  toggle = GetComponent<engine::Toggle>();
+  leftPos = {-20.0f, 0.0f};
+  rightPos = {20.0f, 0.0f};
+  onColor = {0.0f, 1.0f, 0.0f, 1.0f};
+  offColor = {171.0f / 255.0f, 159.0f / 255.0f, 183.0f / 255.0f, 1.0f};
+  if (!toggle) return;
+  toggle->onValueChanged.AddListener([this](bool isOn) { OnValueChanged(isOn); },
+                                     engine::ListenerKey::Of<&ToggleProxy::OnValueChanged>(this));
+  ShowAt(toggle->isOn());
+}
+
+void ToggleProxy::OnDestroy() {
+  if (engine::Toggle* control = toggle.Get()) control->onValueChanged.RemoveListener(engine::ListenerKey::Of<&ToggleProxy::OnValueChanged>(this));
+}
+
+void ToggleProxy::ShowAt(bool isOn) {
+  if (rtFinger) rtFinger->anchoredPosition = isOn ? rightPos : leftPos;
+  if (imgBg) imgBg->color = isOn ? onColor : offColor;
+}
+
+void ToggleProxy::OnValueChanged(bool isOn) {
+  if (rtFinger) {
+    engine::Tweens::Kill(rtFinger);
+    engine::Tweens::AnchorPos(rtFinger, isOn ? rightPos : leftPos, duration);
+  }
+  if (imgBg) {
+    engine::Image* bg = imgBg;
+    engine::Tweens::Kill(bg);
+    engine::Tweens::To([bg] { return bg->color; }, [bg](engine::Color c) { bg->color = c; }, isOn ? onColor : offColor,
+                       duration)
+        .SetTarget(bg);
+  }
+}

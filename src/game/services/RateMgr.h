@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/frame/BroadcastCallBack.h"
+#include "game/frame/SingletonMonoBehavior.h"
+
+// Decides when to ask the player for a rating: at most three times, at growing day milestones of the
+// first person, and never again once the player said yes. A yes goes to the store's rating page.
+class RateMgr : public SingletonMonoBehavior<RateMgr> {
+ public:
+  static constexpr const char* FIRST_TIME_KEY = "FirstTimeKey";
+  static constexpr const char* LAST_RATE_TIME_KEY = "LastRateTimeKey";
+  static constexpr const char* RATE_COUNT_KEY = "RateCountKey";
+  static constexpr const char* HAS_RATING_KEY = "HasRating";
+
+  void Init();
+  void InitRate();
+  void InitMsg();
+  void ClearMsg();
+  void OnDestroy() override;
+  void OnOpenGame(const Payload& objs);
+
+  // The milestone check, with the first person's current day.
+  void ShowRate(int day);
+  // What the day window calls when it closes: only the first person's days count.
+  void OnDayWindowClosed(int personId, int day);
+  void OpenWindow();
+  // The rating window's "BtnYes".
+  void Rate();
+
+  bool TimeLimt(int hours) const;
+  bool IsTimeToOpen() const;
+  bool IsLeaveTimeReach() const;
+  void OpenRateWindow();
+
+  std::int64_t FirstTime() const { return firstTime; }
+  void SetFirstTime(std::int64_t value);
+  std::int64_t LastOpenRateWindowTime() const { return lastOpenRateWindowTime; }
+  void SetLastOpenRateWindowTime(std::int64_t value);
+  int RateCount() const { return rateCount; }
+  void SetRateCount(int value);
+  bool HasRated() const { return hasRated; }
+  void SetHasRated(bool value);
+  std::int64_t OpenGameTime() const { return openGameTime; }
+
+ private:
+  // Seam: opens RateWindow through WindowMgr once the window manager exists.
+  void OpenRateWindowThroughWindowMgr();
+  // Seam: the platform's store review ("com.aar.rate.RateUtils"."ShowRate" on the phone).
+  void ShowStoreRating();
+  static std::int64_t Now();
+
+  std::int64_t firstTime = 0;
+  std::int64_t lastOpenRateWindowTime = 0;
+  int rateCount = 0;
+  bool hasRated = false;
+  std::int64_t openGameTime = 0;
+};
