@@ -7,6 +7,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/GameConst.h"
@@ -176,13 +177,22 @@ TEST_F(ToolMgrTest, CountdownTexts) {
 }
 
 TEST_F(ToolMgrTest, FormattersHandBackTheirOwnTexts) {
-  PutUnits({"K"});
+  PutUnits({"K", "M"});
   const std::string first = ToolMgr::GetCoinString(1500);
   const std::string second = ToolMgr::GetCoinString(20);
   const std::string time = ToolMgr::FormatTimeThree(61);
+  const std::string countdown = ToolMgr::FormatTimeTwo(61.0f);
   EXPECT_EQ(first, "1.5K");
   EXPECT_EQ(second, "20");
   EXPECT_EQ(time, "00:01:01");
+  EXPECT_EQ(countdown, "01:01");
+}
+
+// The last units row is never shown: a unit needs fewer divisions than there are rows.
+TEST_F(ToolMgrTest, WithASingleUnitsRowThousandsShowNoUnit) {
+  PutUnits({"K"});
+  EXPECT_EQ(ToolMgr::GetCoinString(1500), "1.5");
+  EXPECT_EQ(ToolMgr::GetCoinString(999), "999");
 }
 
 TEST_F(ToolMgrTest, ColourParsers) {
@@ -224,6 +234,14 @@ TEST_F(ToolMgrTest, ScreenPointToCanvasPositionScalesByTheCanvasSize) {
   const engine::Vec2 corner = ToolMgr::WorldPositionToUiPosition(*canvasObject->transform(), {1080.0f, 0.0f});
   EXPECT_EQ(centre, (engine::Vec2{0.0f, 0.0f}));
   EXPECT_EQ(corner, (engine::Vec2{540.0f, -960.0f}));
+
+  // Half a visible height of 5 units: 192 reference pixels per unit, the camera's point at the centre.
+  engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+  cameraObject->transform()->localPosition = {1.0f, 0.0f, -10.0f};
+  const engine::Camera* camera = cameraObject->AddComponent<engine::Camera>();
+  const engine::Vec2 seen =
+      ToolMgr::WorldPositionToUiPosition(*canvasObject->transform(), *camera, {2.0f, 2.0f, 0.0f});
+  EXPECT_EQ(seen, (engine::Vec2{192.0f, 384.0f}));
 }
 
 }  // namespace

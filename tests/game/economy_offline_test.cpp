@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "game/economy/GroupUpgradesData.h"
@@ -90,6 +94,59 @@ TEST_F(OfflineClockTest, UpgradesRaiseTheLimitAndTheBonusButTheBoostDoesNot) {
   const double factor = static_cast<double>(bonus.GetValue() / 100.0f + 1.0f);
   EXPECT_EQ(AwayFor(5 * 3600), limit * ips * factor * kShare);
   EXPECT_GT(limit, 3600.0);
+}
+
+TEST_F(OfflineClockTest, AnOfferGoesToTheOfflineWindowAndCollectingPaysAndShowsTheNotice) {
+  std::vector<double> offered;
+  int notices = 0;
+  People().seams.openOfflineWindow = [&](double amount) { offered.push_back(amount); };
+  People().seams.openCollectWindow = [&] { ++notices; };
+
+  Send::SendMsg(SendType::LeaveGame);
+  engine::Clock::Advance(119);
+  Send::SendMsg(SendType::OpenGame);
+  EXPECT_EQ(OfflineEarnings::TryOffer(), std::nullopt);
+  EXPECT_TRUE(offered.empty());
+
+  Send::SendMsg(SendType::LeaveGame);
+  engine::Clock::Advance(3600);
+  Send::SendMsg(SendType::OpenGame);
+  const std::optional<double> offer = OfflineEarnings::TryOffer();
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offered, (std::vector<double>{*offer}));
+
+  Currency().SetGold(50.0);
+  EXPECT_TRUE(OfflineEarnings::Collect(*offer, 1));
+  EXPECT_EQ(Currency().Gold(), 50.0 + *offer);
+  EXPECT_TRUE(OfflineEarnings::Collect(*offer, 3)) << "after a rewarded video";
+  EXPECT_EQ(Currency().Gold(), 50.0 + *offer + *offer * 3);
+  EXPECT_EQ(notices, 2);
+}
+
+TEST_F(OfflineClockTest, ACollectThatIsNoPositiveFiniteAmountPaysNothing) {
+  int notices = 0;
+  People().seams.openCollectWindow = [&] { ++notices; };
+  Currency().SetGold(std::numeric_limits<double>::max());
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double amount;
+    int times;
+  };
+  const Case cases[] = {{nan, 1},
+                        {inf, 1},
+                        {-500.0, 1},
+                        {0.0, 1},
+                        {500.0, 0},
+                        {500.0, -3},
+                        {std::numeric_limits<double>::max(), 3},
+                        {std::numeric_limits<double>::max(), 1}};
+  for (const Case& c : cases) {
+    EXPECT_FALSE(OfflineEarnings::Collect(c.amount, c.times)) << c.amount << " x " << c.times;
+  }
+  EXPECT_EQ(Currency().Gold(), std::numeric_limits<double>::max());
+  EXPECT_EQ(notices, 0);
+  EXPECT_EQ(log_.Count("refused"), std::size(cases));
 }
 
 }  // namespace

@@ -153,13 +153,25 @@ TEST_F(PersonTest, CompletionWindowOpensWhenTheLastExerciseReachesItsCap) {
   EXPECT_EQ(person.GetPersonProgress(), 1.0f);
 }
 
+// Past the last row the walk finds no day (need taken as 0): the day reached stays, and the
+// share and the levels left come out negative.
 TEST_F(PersonTest, PastTheLastDayRowTheDayStays) {
   Start();
-  Exercise(0, ExercisesType::WarmUp).LevelUp(30);
+  PersonRecorder recorder;
+  ExerciseData& warmUp = Exercise(0, ExercisesType::WarmUp);
   DayInfo& day = Person(0).CurrentDayInfo();
-  EXPECT_EQ(day.CurrentDay(), 2) << "one purchase of 30 levels passes two rows but reaches day 2 only";
+  warmUp.LevelUp(10);
+  ASSERT_EQ(day.CurrentDay(), 2);
+  warmUp.LevelUp(20);
+  EXPECT_EQ(day.CurrentDay(), 2);
   EXPECT_EQ(day.NextDayLeft(), -30);
-  EXPECT_FLOAT_EQ(day.Progress(), -0.2f);
+  EXPECT_FLOAT_EQ(day.Progress(), -0.2f);  // (30 - 25) / (0 - 25)
+  EXPECT_EQ(recorder.dayUps, (std::vector<int>{0}));
+  EXPECT_EQ(dayWindows, (std::vector<int>{2}));
+  warmUp.LevelUp(1);
+  EXPECT_EQ(day.CurrentDay(), 2);
+  EXPECT_EQ(day.NextDayLeft(), -31);
+  EXPECT_EQ(dayWindows, (std::vector<int>{2}));
 }
 
 TEST_F(PersonTest, NewestExerciseWithALevel) {

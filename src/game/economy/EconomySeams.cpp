@@ -24,4 +24,9 @@ EconomySeams::EconomySeams()
       }),
       setPersonFigureActive([](engine::GameObject* figure, bool active) {
         if (figure) figure->SetActive(active);
-      }) {}
+      }),
+      openOfflineWindow([](double offlineReward) {
+        engine::Log::Info("no offline window to offer " + LocalDataBuffer::FormatDouble(offlineReward) +
+                          " gold");
+      }),
+      openCollectWindow([] { engine::Log::Info("no collect notice to show"); }) {}

@@ -30,6 +30,11 @@ struct EconomySeams {
   std::function<engine::GameObject*(PersonData& data, engine::Transform* personRoot)> createPersonFigure;
   // PersonEntity.SetActive on a figure made by createPersonFigure.
   std::function<void(engine::GameObject* figure, bool active)> setPersonFigureActive;
+  // OfflineWindow: an offline amount is due. The window closes the ordinary pop-ups, then opens
+  // at once when a rewarded video is ready, or after OfflineEarnings::kOpenDelaySeconds.
+  std::function<void(double offlineReward)> openOfflineWindow;
+  // CollectWindow: the short notice shown whenever a lump of gold has been collected.
+  std::function<void()> openCollectWindow;
 
   EconomySeams();
 };

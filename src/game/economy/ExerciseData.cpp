@@ -140,7 +140,8 @@ void ExerciseData::RefreshUpgradeInfo() {
 }
 
 void ExerciseData::PlanTen(int level, int cap, double gold) {
-  const int target = std::min(level + std::min(LevelsLeftInDay(), kTenLevels), cap);
+  // level + min(left, 10), lowered to the cap; subtracting first keeps the sum inside int.
+  const int target = level + std::min({LevelsLeftInDay(), kTenLevels, cap - level});
   double cost = 0.0;
   for (int l = level; l < target; ++l) cost += GetCost(l);
   CurrentUpgradeInfo.AddLevel = target - level;

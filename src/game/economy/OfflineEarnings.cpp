@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
+#include "game/economy/CurrencyMgr.h"
 #include "game/economy/GroupUpgradesData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/frame/TimeMgr.h"
+#include "game/store/LocalDataBuffer.h"
 
 std::optional<double> OfflineEarnings::GetOfflineReward() {
   TimeMgr* clock = TimeMgr::Instance();
@@ -34,4 +37,28 @@ std::optional<double> OfflineEarnings::GetOfflineReward(double awaySeconds, doub
 
 double OfflineEarnings::AwaySeconds(engine::DateTime leave, engine::DateTime open) {
   return static_cast<double>(open.SecondsSince(leave));
+}
+
+std::optional<double> OfflineEarnings::TryOffer() {
+  const std::optional<double> offlineReward = GetOfflineReward();
+  if (offlineReward) PersonMgr::Instance().seams.openOfflineWindow(*offlineReward);
+  return offlineReward;
+}
+
+bool OfflineEarnings::Collect(double offlineReward, int times) {
+  const double amount = offlineReward * times;
+  if (times < 1 || !(offlineReward > 0.0) || !std::isfinite(amount)) {
+    engine::Log::Error("offline earnings of " + LocalDataBuffer::FormatDouble(offlineReward) + " x " +
+                       std::to_string(times) + " refused; nothing is paid");
+    return false;
+  }
+  CurrencyMgr& currency = CurrencyMgr::Instance();
+  if (!std::isfinite(currency.Gold() + amount)) {
+    engine::Log::Error("offline earnings of " + LocalDataBuffer::FormatDouble(amount) +
+                       " refused; the balance would no longer be a number");
+    return false;
+  }
+  currency.AddGold(amount);
+  PersonMgr::Instance().seams.openCollectWindow();
+  return true;
 }

@@ -25,4 +25,12 @@ class OfflineEarnings {
                                                 float bonusPercent);
   // Seconds from `leave` to `open`; negative when the clock went back or the game was never left.
   static double AwaySeconds(engine::DateTime leave, engine::DateTime open);
+
+  // What the game does on every return: works out the amount and, when one is due, hands it to
+  // the offline window. Gives the amount offered, if any.
+  static std::optional<double> TryOffer();
+  // Pays `offlineReward` `times` over (1 on closing the window, 3 after a rewarded video), then
+  // shows the collect notice. An amount that is not a positive number, or fewer than one time, is
+  // refused and logged: nothing is paid and no notice appears.
+  static bool Collect(double offlineReward, int times);
 };

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiRect.h"
 #include "game/assets/ObjectPool.h"
@@ -213,6 +214,11 @@ engine::Vec2 ToolMgr::WorldPositionToUiPosition(const engine::Transform& canvas,
   const float height = engine::Screen::height();
   return {canvasSize.x * ((screenPoint.x - width * 0.5f) / width),
           canvasSize.y * ((screenPoint.y - height * 0.5f) / height)};
+}
+
+engine::Vec2 ToolMgr::WorldPositionToUiPosition(const engine::Transform& canvas, const engine::Camera& camera,
+                                                engine::Vec3 worldPoint) {
+  return WorldPositionToUiPosition(canvas, camera.WorldToScreenPoint(worldPoint).xy());
 }
 
 void ToolMgr::RecycleObj(engine::GameObject* object, float time) {

@@ -9,8 +9,9 @@
 #include "game/frame/Singleton.h"
 
 namespace engine {
+class Camera;
 class GameObject;
-}
+}  // namespace engine
 
 // Number and colour helpers every screen shares. Everything here is static and keeps no state but
 // the two text buffers the money and time formatters reuse (they run every frame on animated
@@ -48,6 +49,10 @@ class ToolMgr : public Singleton<ToolMgr> {
   // A screen point (reference pixels, origin bottom-left) as a position in `canvas`, whose origin
   // is its centre, scaled by the canvas rect's size.
   static engine::Vec2 WorldPositionToUiPosition(const engine::Transform& canvas, engine::Vec2 screenPoint);
+  // A point of the scene world as a position in `canvas`: where `camera` shows it on the screen,
+  // then the step above.
+  static engine::Vec2 WorldPositionToUiPosition(const engine::Transform& canvas, const engine::Camera& camera,
+                                                engine::Vec3 worldPoint);
 
   // Hands `object` back to the object pool after `time` seconds of game time.
   static void RecycleObj(engine::GameObject* object, float time);
