@@ -200,6 +200,7 @@ TEST_F(BoostTest, BadNumbersNeverReachAValueOrTheSave) {
   LocalDataBuffer::SaveAll();
   app_.EndRun();
   prefs_.SetFloat("RewardTimeKey_typeDoubleEnergy", std::numeric_limits<float>::infinity());
+  prefs_.SetFloat("RewardTimeKey_typeSpin", -3.0f);
   prefs_.SetInt("FreeSpinStateKey", 4);
   prefs_.SetString("FreeSpinTimeKey", "later");
   engine::Clock::Set(Start().AddSeconds(90));
@@ -208,6 +209,8 @@ TEST_F(BoostTest, BadNumbersNeverReachAValueOrTheSave) {
   Rewards().Init();
   EXPECT_EQ(Kind(RewardType::DoubleEnergy).RewardValue(), 0.0f);
   EXPECT_EQ(log.Count("stored reward DoubleEnergy is not a number (inf); it starts from 0"), 1u);
+  EXPECT_EQ(Spins().RewardValue(), 0.0f);
+  EXPECT_EQ(log.Count("stored reward Spin is below zero (-3); it starts from 0"), 1u);
   EXPECT_EQ(Rewards().SpinState(), FreeSpinState::Ready);
   EXPECT_EQ(log.Count("stored free spin state 4 is unknown; it reads as Ready"), 1u);
   EXPECT_EQ(Rewards().SpinTime(), Start().AddSeconds(90));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Clock.h"
@@ -7,6 +8,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/res/Resources.h"
 #include "game/economy/CurrencyMgr.h"
+#include "game/economy/GroupUpgradeType.h"
 #include "game/economy/PersonMgr.h"
 #include "game/rewards/GiftMgr.h"
 #include "game/rewards/GuideMgr.h"
@@ -89,9 +91,10 @@ TEST_F(RewardsRunTest, SignInFollowsTheCalendarAcrossRestartsAndRegainedFocus) {
 
 TEST_F(RewardsRunTest, TheGiftChainCountsWhileClosedAndStartsOverAtMidnight) {
   Boot();
-  GiftMgr& gifts = GiftMgr::Instance();
   const int firstWait = RefGift::GetRef(0)->Time * 60;
   ReopenAt(At(23, 10).AddSeconds(firstWait + 60));
+  // Looked up only now: quitting ends the run and every manager with it.
+  GiftMgr& gifts = GiftMgr::Instance();
   EXPECT_EQ(gifts.GetGiftData(0)->State(), GiftState::CanTaken) << "claimable on the first ticks";
 
   gifts.GetReward(gifts.GetGiftData(0), 1);
@@ -127,13 +130,44 @@ TEST_F(RewardsRunTest, AFreeSpinArrivesTenThousandEightHundredSecondsAfterTheLas
 TEST_F(RewardsRunTest, AnEnergyRewardPaysSecondsOfIncomeAndShowsTheCollectNotice) {
   engine::Prefs::SetInt("ExerciseLevel_TypeWarmUp_Id0", 2);
   Boot();
+  EXPECT_EQ(log_.Count("no collect notice to show (CollectWindow)"), 0u);
+  Kind(RewardType::AddEnergy).AddReward(1);
+  EXPECT_EQ(log_.Count("no collect notice to show (CollectWindow)"), 1u) << "the default of the seam";
+
+  int notices = 0;
+  RewardMgr::Instance().screens.openCollectNotice = [&notices] { ++notices; };
   const double ips = PersonMgr::Instance().Ips();
   ASSERT_GT(ips, 0.0);
   const double gold = CurrencyMgr::Instance().Gold();
   Kind(RewardType::AddEnergy).AddReward(300);
   EXPECT_EQ(CurrencyMgr::Instance().Gold() - gold, ips * 300.0);
-  EXPECT_EQ(Kind(RewardType::AddEnergy).RewardValue(), 300.0f);
-  EXPECT_EQ(log_.Count("CollectWindow open (collect notice)"), 1u);
+  EXPECT_EQ(Kind(RewardType::AddEnergy).RewardValue(), 301.0f);
+  EXPECT_EQ(notices, 1);
+  for (RewardType other : {RewardType::Spin, RewardType::AutoClick, RewardType::DoubleEnergy}) {
+    EXPECT_FALSE(Kind(other).IsReward()) << "nothing else changes";
+  }
+}
+
+// A damaged save can make the income endless (a group level far beyond any table); an energy
+// reward must then leave the balance as it was rather than store a number that is not one.
+TEST_F(RewardsRunTest, AnEnergyRewardThatWouldPayNoFiniteAmountPaysNothing) {
+  for (int i = 0; i < EnumCount<GroupUpgradeType>(); ++i) {
+    engine::Prefs::SetInt("LevelKey_type" + EnumName(static_cast<GroupUpgradeType>(i)), 100000);
+  }
+  engine::Prefs::SetInt("ExerciseLevel_TypeWarmUp_Id0", 2);
+  Boot();
+  ASSERT_FALSE(std::isfinite(PersonMgr::Instance().Ips()));
+  int notices = 0;
+  RewardMgr::Instance().screens.openCollectNotice = [&notices] { ++notices; };
+  const double gold = CurrencyMgr::Instance().Gold();
+
+  Kind(RewardType::AddEnergy).AddReward(300);
+  EXPECT_EQ(CurrencyMgr::Instance().Gold(), gold);
+  EXPECT_TRUE(std::isfinite(CurrencyMgr::Instance().Gold()));
+  EXPECT_EQ(log_.Count("energy reward of 300 seconds would pay Infinity; nothing is paid"), 1u);
+  EXPECT_EQ(notices, 0) << "nothing was collected";
+  Host().Quit();
+  EXPECT_EQ(engine::Prefs::GetString("Gold", "0"), CurrencyMgr::FormatBalance(gold));
 }
 
 TEST_F(RewardsRunTest, CompletingAGuideStepReportsItWithTheVersionKey) {

@@ -2,12 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/platform/AppEvents.h"
+#include "engine/res/Resources.h"
+#include "game/economy/CurrencyMgr.h"
+#include "game/economy/PersonData.h"
+#include "game/economy/PersonMgr.h"
 #include "game/services/ADType.h"
 #include "game/services/DataStatistics.h"
 #include "game/services/FBMgr.h"
@@ -167,9 +172,9 @@ TEST_F(AnalyticsTest, TheServiceHidingTheGameStopsGameTime) {
 }
 
 TEST_F(AnalyticsTest, EventsAreAppendedAsJsonLines) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("pulsegym-analytics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                     ".jsonl");
+  const auto file =
+      std::filesystem::temp_directory_path() /
+      ("pulsegym-analytics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".jsonl");
   std::filesystem::remove(file);
   Boot();
   AppEvents::SetOutputFile(file);
@@ -189,6 +194,60 @@ TEST_F(AnalyticsTest, EventsAreAppendedAsJsonLines) {
   EXPECT_EQ(lines[1]["time"], "2026-12-23 10:00:00");
   EXPECT_EQ(lines[2]["event"], "Quote\"And\nNewline");
   EXPECT_FALSE(lines[2].contains("parameters"));
+}
+
+// The day events as "Person/Day", in the order they went out.
+std::vector<std::string> DayEvents() {
+  std::vector<std::string> out;
+  for (const auto& e : AppEvents::Sent()) {
+    if (e.name != "Day" || !e.parameters) continue;
+    out.push_back(std::to_string(std::get<int>(e.parameters->at("Person"))) + "/" +
+                  std::to_string(std::get<int>(e.parameters->at("Day"))));
+  }
+  return out;
+}
+
+TEST_F(AnalyticsTest, UnlockingAPersonReportsDayOneOnce) {
+  engine::Resources::SetRoot(PULSEGYM_SOURCE_DIR "/resources");
+  Boot();
+  EXPECT_EQ(DayEvents(), std::vector<std::string>{"1/1"})
+      << "the first person unlocks itself on a fresh game";
+
+  Host().Restart();
+  Host().Frames(3);
+  EXPECT_TRUE(DayEvents().empty()) << "an unlocked person is not reported again";
+
+  PersonData* second = PersonMgr::Instance().GetPersonData(1);
+  ASSERT_NE(second, nullptr);
+  CurrencyMgr::Instance().SetGold(second->Data().Price);
+  ASSERT_TRUE(second->TryUnlock());
+  EXPECT_EQ(DayEvents(), std::vector<std::string>{"2/1"});
+}
+
+TEST_F(AnalyticsTest, AGameWithADataFolderAppendsToAnalyticsJsonl) {
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("pulsegym-analytics-dir-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+       std::to_string(::testing::UnitTest::GetInstance()->current_test_info()->line()));
+  std::filesystem::remove_all(dir);
+  {
+    GameOptions options;
+    options.dataDir = dir;
+    options.logToStderr = false;
+    host_ = std::make_unique<GameHost>(options);
+    Boot();
+    DataStatistics::Instance().DayUp(0, 6);
+    host_.reset();
+  }
+  std::ifstream in(dir / "analytics.jsonl");
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  std::filesystem::remove_all(dir);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front()["activate"], true);
+  EXPECT_EQ(lines.back()["event"], "Day");
+  EXPECT_EQ(lines.back()["parameters"]["Day"], 6);
+  EXPECT_TRUE(AppEvents::OutputFile().empty()) << "the next game without a folder writes nowhere";
 }
 
 TEST_F(AnalyticsTest, TheRecordBelongsToOneRun) {

@@ -86,7 +86,9 @@ void AppEvents::SetOutputFile(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path(), ec);
 }
 
-const std::filesystem::path& AppEvents::OutputFile() { return outputFile; }
+const std::filesystem::path& AppEvents::OutputFile() {
+  return outputFile;
+}
 
 void AppEvents::Init(std::function<void()> onInitComplete, std::function<void(bool)> onVisibility) {
   RunState& s = State();
@@ -98,8 +100,12 @@ void AppEvents::Init(std::function<void()> onInitComplete, std::function<void(bo
   EnsurePump();
 }
 
-bool AppEvents::IsInitialized() { return State().initialized; }
-bool AppEvents::IsInitPending() { return State().pending; }
+bool AppEvents::IsInitialized() {
+  return State().initialized;
+}
+bool AppEvents::IsInitPending() {
+  return State().pending;
+}
 
 void AppEvents::Pump() {
   RunState& s = State();
@@ -128,7 +134,9 @@ void AppEvents::LogAppEvent(const std::string& name, std::optional<double> value
   Append(std::move(line));
 }
 
-const std::vector<AppEvent>& AppEvents::Sent() { return State().sent; }
+const std::vector<AppEvent>& AppEvents::Sent() {
+  return State().sent;
+}
 
 int AppEvents::Count(const std::string& name) {
   int count = 0;
@@ -136,9 +144,13 @@ int AppEvents::Count(const std::string& name) {
   return count;
 }
 
-int AppEvents::Activations() { return State().activations; }
+int AppEvents::Activations() {
+  return State().activations;
+}
 
-void AppEvents::SetInitFails(bool fails) { State().initFails = fails; }
+void AppEvents::SetInitFails(bool fails) {
+  State().initFails = fails;
+}
 
 void AppEvents::SimulateVisibility(bool gameShown) {
   if (State().onVisibility) State().onVisibility(gameShown);

@@ -40,11 +40,15 @@ int ToAddedAmount(RewardType type, RewardCategory category, int value) {
 
 RewardData::RewardData(::RewardType type, ::RewardCategory category) : type(type), category(category) {
   const float stored = LocalDataBuffer::GetFloat(Key(), 0.0f);
-  if (std::isfinite(stored)) {
-    rewardValue = stored;
-  } else {
+  if (!std::isfinite(stored)) {
     engine::Log::Error("stored reward " + EnumName(type) + " is not a number (" + FloatText(stored) +
                        "); it starts from 0");
+  } else if (stored < 0.0f) {
+    // Nothing is ever used below zero; a negative count would swallow every spin that arrives.
+    engine::Log::Error("stored reward " + EnumName(type) + " is below zero (" + FloatText(stored) +
+                       "); it starts from 0");
+  } else {
+    rewardValue = stored;
   }
 }
 

@@ -9,7 +9,6 @@
 #include "engine/core/Time.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/PersonMgr.h"
-#include "game/rewards/RewardScreens.h"
 #include "game/store/LocalDataBuffer.h"
 
 void RewardMgr::Init() {
@@ -87,13 +86,15 @@ void RewardMgr::CheckState() {
 
 void RewardMgr::OnRewardAdd(int time) {
   const double gold = PersonMgr::Instance().Ips() * static_cast<double>(time);
-  if (!std::isfinite(gold)) {
-    engine::Log::Error("energy reward of " + std::to_string(time) +
-                       " seconds is not a number; nothing is paid");
+  // Nothing is paid, and nothing celebrated, when the amount or the balance it leads to is not a
+  // finite number: such a balance would be stored and could never be spent again.
+  if (!std::isfinite(gold) || !std::isfinite(CurrencyMgr::Instance().Gold() + gold)) {
+    engine::Log::Error("energy reward of " + std::to_string(time) + " seconds would pay " +
+                       LocalDataBuffer::FormatDouble(gold) + "; nothing is paid");
     return;
   }
   CurrencyMgr::Instance().AddGold(gold);
-  RewardScreens::OpenCollectNotice();
+  if (screens.openCollectNotice) screens.openCollectNotice();
 }
 
 void RewardMgr::OnSpinValueChange(float value) {

@@ -8,6 +8,7 @@
 #include "game/rewards/CallbackListOf.h"
 #include "game/rewards/FreeSpinState.h"
 #include "game/rewards/RewardData.h"
+#include "game/rewards/RewardScreens.h"
 
 // Holds the four reward kinds every feature adds to, and runs the free spin: whenever the player
 // holds no spin, one arrives three hours (on the wall clock) after the count reached zero.
@@ -16,6 +17,9 @@ class RewardMgr : public Singleton<RewardMgr> {
   static constexpr double FreeSpinTime = 10800.0;
   static constexpr const char* FreeSpinStateKey = "FreeSpinStateKey";
   static constexpr const char* FreeSpinTimeKey = "FreeSpinTimeKey";
+
+  // The screens these rewards open; kept when Init runs again.
+  RewardScreens screens;
 
   CallbackListOf<FreeSpinState> SpinStateChange;
   // Seconds left until the free spin, told once a second while counting.

@@ -2,10 +2,5 @@
 
 #include "engine/core/Log.h"
 
-namespace RewardScreens {
-
-void OpenCollectNotice() {
-  engine::Log::Info("CollectWindow open (collect notice)");
-}
-
-}  // namespace RewardScreens
+RewardScreens::RewardScreens()
+    : openCollectNotice([] { engine::Log::Info("no collect notice to show (CollectWindow)"); }) {}

@@ -35,7 +35,9 @@ void FBMgr::OnPause(bool focus) {
   }
 }
 
-void FBMgr::OnHideUnity(bool isGameShown) { engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+void FBMgr::OnHideUnity(bool isGameShown) {
+  engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+}
 
 void FBMgr::TrackEvent(const std::string& name, const std::optional<Parameters>& parameters) {
   if (engine::AppEvents::IsInitialized()) {
