@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/res/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -29,6 +30,7 @@
 #include "game/scene/RotateSelfProxy.h"
 #include "game/scene/ScaleProxy.h"
 #include "game/scene/ToggleProxy.h"
+#include "game/scene/UiFollowTarget.h"
 #include "game/scene/Util.h"
 
 namespace {
@@ -41,7 +43,8 @@ class UtilTest : public ::testing::Test {
   void TearDown() override { app_.EndRun(); }
 
   // A node of the interface: under a root canvas, `size` big, its centre `offset` from the canvas centre.
-  GameObject* UiNode(const std::string& name, engine::Transform* parent, engine::Vec2 size, engine::Vec2 offset = {}) {
+  GameObject* UiNode(const std::string& name, engine::Transform* parent, engine::Vec2 size,
+                     engine::Vec2 offset = {}) {
     GameObject* node = GameObject::Create(name, parent);
     node->transform()->sizeDelta = size;
     node->transform()->anchoredPosition = offset;
@@ -58,7 +61,12 @@ TEST_F(UtilTest, AddMissingComponentNeverAttachesASecondOne) {
   engine::Text* second = Util::AddMissingComponent<engine::Text>(bare);
   EXPECT_EQ(first, second);
   EXPECT_EQ(bare->GetComponents<engine::Text>().size(), 1u);
-  EXPECT_EQ(Util::AddMissingComponent<engine::Image>(first), bare->GetComponent<engine::Image>());
+  // Through a component: the object that carries it gets the new one. (Taken apart so the lookup
+  // cannot be evaluated before the add.)
+  engine::Image* added = Util::AddMissingComponent<engine::Image>(first);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added, bare->GetComponent<engine::Image>());
+  EXPECT_EQ(Util::AddMissingComponent<engine::Image>(first), added);
   EXPECT_EQ(Util::AddMissingComponent<engine::Image>(static_cast<engine::Component*>(nullptr)), nullptr);
   EXPECT_EQ(Util::AddMissingComponent<engine::Image>(static_cast<GameObject*>(nullptr)), nullptr);
 }
@@ -70,7 +78,8 @@ TEST_F(UtilTest, GetChildControlFollowsThePathOneLevelPerName) {
   auto* text = cost->AddComponent<engine::Text>();
 
   EXPECT_EQ(Util::GetChildControl<engine::Text>(window, "BtnUpgrade/TxtCost"), text);
-  EXPECT_EQ(Util::GetChildControl<engine::Text>(window, "TxtCost"), nullptr) << "no search of deeper descendants";
+  EXPECT_EQ(Util::GetChildControl<engine::Text>(window, "TxtCost"), nullptr)
+      << "no search of deeper descendants";
   EXPECT_EQ(Util::GetChildControl<engine::Image>(window, "BtnUpgrade/TxtCost"), nullptr);
   EXPECT_EQ(Util::GetChildControl<engine::Text>(window, "BtnUpgrade/Nope"), nullptr);
   EXPECT_EQ(Util::GetChildControl<GameObject>(window, "BtnUpgrade"), button);
@@ -93,8 +102,14 @@ TEST_F(UtilTest, SetTextShowsTheLookupAndRefusesNothingToShow) {
 TEST_F(UtilTest, SetTextWritesNumbersAndDatesInTheirGeneralForm) {
   auto* text = GameObject::Create("Txt")->AddComponent<engine::Text>();
   const std::vector<std::pair<float, std::string>> numbers = {
-      {1.5f, "1.5"},   {0.0f, "0"},          {-2.25f, "-2.25"},          {1234567.0f, "1234567"},
-      {0.1f, "0.1"},   {1.0f / 3.0f, "0.3333333"}, {12345678.0f, "1.234568E+07"}, {0.00001f, "1E-05"},
+      {1.5f, "1.5"},
+      {0.0f, "0"},
+      {-2.25f, "-2.25"},
+      {1234567.0f, "1234567"},
+      {0.1f, "0.1"},
+      {1.0f / 3.0f, "0.3333333"},
+      {12345678.0f, "1.234568E+07"},
+      {0.00001f, "1E-05"},
   };
   for (const auto& [value, shown] : numbers) {
     Util::SetText(text, value);
@@ -169,9 +184,12 @@ TEST_F(UtilTest, TriggerListenersJoinTheFirstEntryOfTheirKindAndLeaveEveryOne) {
   const auto downKey = engine::ListenerKey::Of<&Owner::Down>(&owner);
   const auto upKey = engine::ListenerKey::Of<&Owner::Up>(&owner);
 
-  Util::AddListener(trigger, engine::EventTriggerType::PointerDown, [&](auto&) { heard.push_back("down"); }, downKey);
-  Util::AddListener(trigger, engine::EventTriggerType::PointerUp, [&](auto&) { heard.push_back("up"); }, upKey);
-  Util::AddListener(trigger, engine::EventTriggerType::PointerDown, [&](auto&) { heard.push_back("down2"); }, downKey);
+  Util::AddListener(
+      trigger, engine::EventTriggerType::PointerDown, [&](auto&) { heard.push_back("down"); }, downKey);
+  Util::AddListener(
+      trigger, engine::EventTriggerType::PointerUp, [&](auto&) { heard.push_back("up"); }, upKey);
+  Util::AddListener(
+      trigger, engine::EventTriggerType::PointerDown, [&](auto&) { heard.push_back("down2"); }, downKey);
   ASSERT_EQ(trigger->triggers.size(), 2u);
   EXPECT_EQ(trigger->triggers[0].callback.ListenerCount(), 2u);
 
@@ -327,6 +345,37 @@ TEST_F(UtilTest, FollowTargetOnTheInterfaceMatchesTheTargetsPivot) {
   ASSERT_TRUE(pivot);
   EXPECT_NEAR(pivot->x, 740.0f, 0.01f);
   EXPECT_NEAR(pivot->y, 660.0f, 0.01f);
+}
+
+TEST_F(UtilTest, UiFollowTargetKeepsANodeOverASceneObjectWhileAllThreeAreSet) {
+  GameObject* cameraObject = GameObject::Create("Main Camera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographicSize = 5.0f;  // 1920 pixels show 10 units: 192 pixels a unit
+  engine::Transform* canvas = engine::UiRoot::GetCanvas(engine::CanvasLayer::Normal)->transform();
+  GameObject* machine = GameObject::Create("Machine");
+  machine->transform()->localPosition = {1, 2, 0};
+  GameObject* bubble = UiNode("Bubble", canvas, {80, 80});
+  auto* follow = bubble->AddComponent<UiFollowTarget>();
+
+  follow->SetTarget(canvas, machine->transform(), camera);
+  EXPECT_EQ(bubble->transform()->localPosition, (engine::Vec3{192, 384, 0})) << "placed at once";
+  machine->transform()->localPosition = {-2, 0, 5};
+  app_.Step();
+  EXPECT_EQ(bubble->transform()->localPosition, (engine::Vec3{-384, 0, 0}));
+
+  follow->ClearTarget();
+  EXPECT_FALSE(follow->canvas);
+  EXPECT_FALSE(follow->tranTarget);
+  EXPECT_FALSE(follow->worldCamera);
+  machine->transform()->localPosition = {0, 0, 0};
+  app_.Step();
+  EXPECT_EQ(bubble->transform()->localPosition, (engine::Vec3{-384, 0, 0})) << "left where it was";
+
+  follow->SetTarget(canvas, machine->transform(), camera);
+  engine::DestroyImmediate(machine);
+  app_.Step();
+  EXPECT_EQ(bubble->transform()->localPosition, (engine::Vec3{0, 0, 0}))
+      << "a destroyed target is not followed";
 }
 
 class LangProxyTest : public UtilTest {

@@ -43,11 +43,13 @@ class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     previousRoot_ = engine::Resources::Root();
-    root_ = std::filesystem::path(::testing::TempDir()) /
-            ("pulsegym_windows_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root_ =
+        std::filesystem::path(::testing::TempDir()) /
+        ("pulsegym_windows_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "ui" / "Prefab");
-    const std::filesystem::path shipped = std::filesystem::path(PULSEGYM_SOURCE_DIR) / "resources" / "ui" / "Prefab";
+    const std::filesystem::path shipped =
+        std::filesystem::path(PULSEGYM_SOURCE_DIR) / "resources" / "ui" / "Prefab";
     for (const char* name : {"WindowMask.json", "WindowClose.json"}) {
       std::filesystem::copy_file(shipped / name, root_ / "ui" / "Prefab" / name);
     }
@@ -64,13 +66,17 @@ class WindowFixture : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
 
-  // "ui/Win_<name>" with a WindowInfo of the given fields (JSON members) and the window script.
-  void WriteWindow(const std::string& name, const std::string& infoFields, const std::string& script = "RecordingWindow") {
+  // "ui/Win_<name>" with a WindowInfo of the given fields (JSON members), the window script and the
+  // given children (JSON objects; by default one empty "Content").
+  void WriteWindow(const std::string& name, const std::string& infoFields,
+                   const std::string& script = "RecordingWindow",
+                   const std::string& children = R"({"name": "Content"})") {
     std::ofstream out(root_ / "ui" / ("Win_" + name + ".json"));
-    out << R"({"name": "Win_)" << name << R"(", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},)"
+    out << R"({"name": "Win_)" << name
+        << R"(", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},)"
         << R"("components": [{"type": "WindowInfo")" << (infoFields.empty() ? "" : ", ") << infoFields << "}";
     if (!script.empty()) out << R"(, {"type": ")" << script << R"("})";
-    out << R"(], "children": [{"name": "Content"}]})";
+    out << R"(], "children": [)" << children << "]}";
   }
 
   RecordingWindow* Window(const std::string& name) {

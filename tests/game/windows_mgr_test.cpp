@@ -8,6 +8,11 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "game/scene/RotateSelfProxy.h"
+#include "game/scene/ScaleProxy.h"
+#include "game/scene/ToggleProxy.h"
+#include "game/scene/Util.h"
 #include "game/windows/UIRootTwoD.h"
 #include "game/windows/WindowMgr.h"
 #include "windows_fixture.h"
@@ -120,23 +125,53 @@ TEST_F(WindowMgrTest, ClosingAClosedWindowOnlyLoadsItHidden) {
 }
 
 TEST_F(WindowMgrTest, ReopeningDuringTheClosingAnimationKeepsTheWindowOpen) {
-  WriteWindow("Bounce", R"("animType": "Scale", "closeAnimType": "Scale", "animTime": 0.3)");
+  // Every animation that runs a tween; with two tweens (scale and alpha) the one that is not the
+  // window's own must be stopped as well, or the re-opened window would fade out while "open".
+  const std::vector<std::string> kinds = {"Scale", "Alpha", "ScaleAndAlpha", "Position"};
   WindowMgr& windows = WindowMgr::Instance();
-  windows.OpenWindow("Bounce");
-  Play(0.4);
-  RecordingWindow* bounce = Window("Bounce");
-  windows.CloseWindow("Bounce");
-  Play(0.15);
-  EXPECT_FALSE(bounce->hasOpen);
-  bounce->calls.clear();
+  for (const std::string& kind : kinds) {
+    SCOPED_TRACE(kind);
+    const std::string name = "Bounce" + kind;
+    WriteWindow(name, R"("animType": ")" + kind + R"(", "closeAnimType": ")" + kind +
+                          R"(", "animTime": 0.3, "defaultPos": [0, -2000, 0], "openPos": [0, 100, 0])");
+    windows.OpenWindow(name);
+    Play(0.4);
+    RecordingWindow* bounce = Window(name);
+    ASSERT_NE(bounce, nullptr);
+    windows.CloseWindow(name);
+    Play(0.15);
+    EXPECT_FALSE(bounce->hasOpen);
+    bounce->calls.clear();
 
-  windows.OpenWindow("Bounce");
+    windows.OpenWindow(name);
+    EXPECT_TRUE(bounce->gameObject()->activeSelf()) << "it never disappears";
+    Play(1.0);
+    EXPECT_TRUE(bounce->hasOpen);
+    EXPECT_TRUE(bounce->gameObject()->activeSelf());
+    EXPECT_EQ(bounce->transform()->localScale.x, 1.0f);
+    EXPECT_EQ(bounce->canvasGroup->alpha, 1.0f);
+    EXPECT_EQ(bounce->transform()->localPosition.y, 100.0f);
+    // Still shown by its closing animation, so its handlers are registered while it is visible.
+    EXPECT_EQ(bounce->calls, (Calls{"OnPreOpen", "InitMsg(shown)", "InitBtn", "OnOpen"}))
+        << "the old OnClose never runs";
+    EXPECT_EQ(windows.openList, (std::vector<std::string>{name}));
+    windows.CloseWindow(name);
+    Play(0.4);
+    EXPECT_FALSE(bounce->gameObject()->activeSelf()) << "a later close still hides it";
+  }
+}
+
+TEST_F(WindowMgrTest, ClosingDuringTheOpeningAnimationNeverReportsItOpen) {
+  WriteWindow("Hasty", R"("animType": "ScaleAndAlpha", "closeAnimType": "Scale", "animTime": 0.3)");
+  WindowMgr& windows = WindowMgr::Instance();
+  windows.OpenWindow("Hasty");
+  Play(0.1);
+  windows.CloseWindow("Hasty");
   Play(1.0);
-  EXPECT_TRUE(bounce->hasOpen);
-  EXPECT_TRUE(bounce->gameObject()->activeSelf());
-  EXPECT_EQ(bounce->transform()->localScale.x, 1.0f);
-  EXPECT_EQ(bounce->calls, (Calls{"OnPreOpen", "InitMsg", "InitBtn", "OnOpen"})) << "the old OnClose never runs";
-  EXPECT_EQ(windows.openList, (std::vector<std::string>{"Bounce"}));
+  RecordingWindow* hasty = Window("Hasty");
+  EXPECT_EQ(hasty->calls, (Calls{"InitCtrl", "OnPreOpen", "InitMsg", "ClearMsg", "OnPreClose", "OnClose"}));
+  EXPECT_FALSE(hasty->gameObject()->activeSelf());
+  EXPECT_TRUE(windows.OpenWindowList.empty());
 }
 
 TEST_F(WindowMgrTest, EachMaskedWindowHasItsOwnMaskRightBehindIt) {
@@ -229,8 +264,14 @@ TEST_F(WindowMgrTest, CustomAnimationIsReportedAndBehavesLikeNone) {
   EXPECT_EQ(log_.Count("未实现"), 2u);
 }
 
+// A 400 x 400 panel in the middle of the screen that takes taps.
+constexpr const char* kPanel =
+    R"({"name": "Content", "rect": {"sizeDelta": [400, 400]}, "components": [{"type": "Image"}]})";
+constexpr engine::Vec2 kCentre{540, 960};
+constexpr engine::Vec2 kNearTheBottom{540, 200};
+
 TEST_F(WindowMgrTest, TheEmptyAreaButtonLiesBehindTheContentAndClosesTheWindow) {
-  WriteWindow("Notice", R"("closeOnEmpty": true, "windowType": "Modal")");
+  WriteWindow("Notice", R"("closeOnEmpty": true, "windowType": "Modal")", "RecordingWindow", kPanel);
   WindowMgr& windows = WindowMgr::Instance();
   windows.OpenWindow("Notice");
   RecordingWindow* notice = Window("Notice");
@@ -238,12 +279,77 @@ TEST_F(WindowMgrTest, TheEmptyAreaButtonLiesBehindTheContentAndClosesTheWindow) 
   EXPECT_EQ(notice->emptyClose->name(), "EmptyClose");
   EXPECT_EQ(notice->transform()->GetChild(0), notice->emptyClose->transform());
   EXPECT_EQ(notice->transform()->Find("Content")->GetSiblingIndex(), 1);
+  ASSERT_NE(notice->emptyClose->GetComponentInChildren<engine::Button>(), nullptr);
 
-  engine::Button* button = notice->emptyClose->GetComponentInChildren<engine::Button>();
-  ASSERT_NE(button, nullptr);
-  button->Press();
+  engine::EventSystem* events = engine::EventSystem::Current();
+  ASSERT_NE(events, nullptr);
+  events->Tap(kCentre);
+  EXPECT_EQ(windows.openList, (std::vector<std::string>{"Notice"})) << "a tap on the content keeps it open";
+  events->Tap(kNearTheBottom);
   EXPECT_TRUE(windows.openList.empty());
   EXPECT_FALSE(notice->gameObject()->activeSelf());
+
+  windows.OpenWindow("Notice");
+  EXPECT_EQ(notice->transform()->childCount(), 2) << "the button is made once";
+  events->Tap(kNearTheBottom);
+  EXPECT_TRUE(windows.openList.empty()) << "it still closes after a re-open";
+  for (const auto& line : log_.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
+
+TEST_F(WindowMgrTest, AMaskTakesTheTapsMeantForWhatLiesBehindIt) {
+  WriteWindow("Behind", "", "RecordingWindow",
+              R"({"name": "Btn", "rect": {"anchoredPosition": [0, -760], "sizeDelta": [200, 200]},
+                  "components": [{"type": "Image"}, {"type": "Button"}]})");
+  WriteWindow("Dimmed", R"("mask": true)", "RecordingWindow", kPanel);
+  WindowMgr& windows = WindowMgr::Instance();
+  windows.OpenWindow("Behind");
+  int clicks = 0;
+  engine::Button* button = Util::GetChildControl<engine::Button>(Window("Behind"), "Btn");
+  ASSERT_NE(button, nullptr);
+  button->onClick.AddListener([&] { ++clicks; });
+  engine::EventSystem* events = engine::EventSystem::Current();
+  events->Tap(kNearTheBottom);
+  ASSERT_EQ(clicks, 1);
+
+  windows.OpenWindow("Dimmed");
+  events->Tap(kNearTheBottom);
+  EXPECT_EQ(clicks, 1) << "the mask covers the whole canvas";
+  EXPECT_EQ(windows.openList, (std::vector<std::string>{"Behind", "Dimmed"}))
+      << "a mask does not close anything";
+
+  windows.CloseWindow("Dimmed");
+  events->Tap(kNearTheBottom);
+  EXPECT_EQ(clicks, 2);
+  for (const auto& line : log_.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
+
+TEST_F(WindowMgrTest, WindowTemplatesGiveTheSmallBehavioursTheirSettings) {
+  WriteWindow(
+      "Decorated", R"("windowType": "System", "group": 2)", "RecordingWindow",
+      R"({"name": "Title", "components": [{"type": "Text", "text": "old"}, {"type": "LangProxy", "key": "Gift"}]},
+                 {"name": "Glow", "components": [{"type": "ScaleProxy", "maxScale": 1.2, "minScale": 0.8, "speed": 2},
+                                                 {"type": "RotateSelfProxy", "Speed": 30, "Direct": [0, 0, 1]}]},
+                 {"name": "Switch", "components": [{"type": "Image"}, {"type": "Toggle"},
+                                                   {"type": "ToggleProxy", "duration": 0.25}],
+                  "children": [{"name": "Finger"}]})");
+  RecordingWindow* window = Window("Decorated");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowInfo()->windowType, WindowType::System);
+  EXPECT_EQ(window->windowInfo()->group, 2);
+  EXPECT_EQ(window->transform()->parent(), UIRootTwoD::Instance()->systemCanvas->transform());
+  EXPECT_EQ(Util::GetChildControl<engine::Text>(window, "Title")->text, "Gift");
+  auto* pulse = Util::GetChildControl<ScaleProxy>(window, "Glow");
+  ASSERT_NE(pulse, nullptr);
+  EXPECT_EQ((std::vector<float>{pulse->maxScale, pulse->minScale, pulse->speed}),
+            (std::vector<float>{1.2f, 0.8f, 2.0f}));
+  auto* spin = Util::GetChildControl<RotateSelfProxy>(window, "Glow");
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->Speed, 30);
+  EXPECT_EQ(spin->Direct, (engine::Vec3{0, 0, 1}));
+  auto* sw = Util::GetChildControl<ToggleProxy>(window, "Switch");
+  ASSERT_NE(sw, nullptr);
+  EXPECT_EQ(sw->duration, 0.25f);
+  for (const auto& line : log_.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 TEST_F(WindowMgrTest, InstanceLoadsTheWindowHiddenOnce) {

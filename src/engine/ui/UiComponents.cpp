@@ -80,7 +80,9 @@ void ReadImage(Image& image, const TemplateFields& f) {
   ReadGraphic(image, f);
   if (f.Has("sprite")) image.sprite = ReadSpriteField(f, "sprite");
   if (f.Has("overrideSprite")) image.overrideSprite = ReadSpriteField(f, "overrideSprite");
-  image.type = ReadEnum(f, "type", image.type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
+  // "type" already names the component in a template entry, so the image's own type has its own key.
+  image.type =
+      ReadEnum(f, "imageType", image.type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
   image.fillMethod = ReadEnum(f, "fillMethod", image.fillMethod,
                               {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical},
                                {"Radial90", FillMethod::Radial90}, {"Radial180", FillMethod::Radial180},

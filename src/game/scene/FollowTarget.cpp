@@ -7,7 +7,9 @@ void FollowTarget::SetTarget(engine::Transform* newTarget) {
   Follow();
 }
 
-void FollowTarget::Update() { Follow(); }
+void FollowTarget::Update() {
+  Follow();
+}
 
 void FollowTarget::Follow() {
   engine::Transform* followed = target.Get();

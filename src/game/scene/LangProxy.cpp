@@ -13,7 +13,8 @@ void LangProxy::Awake() {
 // A label lives as long as its window, but pooled rows and ended runs do go away; a handler left
 // behind would be called on a freed object.
 void LangProxy::OnDestroy() {
-  if (Send::HasInstance()) Send::UnregisterMsg(SendType::LangChange, BroadcastCallBack::Of<&LangProxy::OnLangChange>(this));
+  if (Send::HasInstance())
+    Send::UnregisterMsg(SendType::LangChange, BroadcastCallBack::Of<&LangProxy::OnLangChange>(this));
 }
 
 void LangProxy::OnLangChange(const Payload& /*objs*/) {

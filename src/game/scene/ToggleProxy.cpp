@@ -19,7 +19,8 @@ void ToggleProxy::Awake() {
 }
 
 void ToggleProxy::OnDestroy() {
-  if (engine::Toggle* control = toggle.Get()) control->onValueChanged.RemoveListener(engine::ListenerKey::Of<&ToggleProxy::OnValueChanged>(this));
+  if (engine::Toggle* control = toggle.Get())
+    control->onValueChanged.RemoveListener(engine::ListenerKey::Of<&ToggleProxy::OnValueChanged>(this));
 }
 
 void ToggleProxy::ShowAt(bool isOn) {
@@ -35,8 +36,8 @@ void ToggleProxy::OnValueChanged(bool isOn) {
   if (imgBg) {
     engine::Image* bg = imgBg;
     engine::Tweens::Kill(bg);
-    engine::Tweens::To([bg] { return bg->color; }, [bg](engine::Color c) { bg->color = c; }, isOn ? onColor : offColor,
-                       duration)
+    engine::Tweens::To([bg] { return bg->color; }, [bg](engine::Color c) { bg->color = c; },
+                       isOn ? onColor : offColor, duration)
         .SetTarget(bg);
   }
 }

@@ -2,7 +2,8 @@
 
 #include "game/economy/ToolMgr.h"
 
-void UiFollowTarget::SetTarget(engine::Transform* canvasRect, engine::Transform* target, engine::Camera* camera) {
+void UiFollowTarget::SetTarget(engine::Transform* canvasRect, engine::Transform* target,
+                               engine::Camera* camera) {
   canvas = canvasRect;
   tranTarget = target;
   worldCamera = camera;
@@ -15,7 +16,9 @@ void UiFollowTarget::ClearTarget() {
   worldCamera = nullptr;
 }
 
-void UiFollowTarget::Update() { Place(); }
+void UiFollowTarget::Update() {
+  Place();
+}
 
 void UiFollowTarget::Place() {
   engine::Transform* rect = canvas.Get();

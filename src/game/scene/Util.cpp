@@ -16,7 +16,9 @@ namespace {
 constexpr float kSpriteFillSeconds = 0.4f;
 constexpr float kAnimatorFade = 0.3f;
 
-std::string ControlText(const engine::Text* txt) { return txt ? txt->name() + " (Text)" : std::string(); }
+std::string ControlText(const engine::Text* txt) {
+  return txt ? txt->name() + " (Text)" : std::string();
+}
 
 // The general format of a single-precision number: 7 significant digits, exponent form only for
 // very large or very small values.
@@ -44,10 +46,13 @@ void Util::SetText(engine::Text* txt, float value) {
 
 void Util::SetText(engine::Text* txt, engine::DateTime date) {
   if (!txt) return;
-  txt->text = std::to_string(date.Year()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Day());
+  txt->text =
+      std::to_string(date.Year()) + "-" + std::to_string(date.Month()) + "-" + std::to_string(date.Day());
 }
 
-void Util::SetAlpha(engine::Graphic* graphic, float alpha) { graphic->color.a = alpha; }
+void Util::SetAlpha(engine::Graphic* graphic, float alpha) {
+  graphic->color.a = alpha;
+}
 
 void Util::SetRGB(engine::Graphic* graphic, engine::Color color) {
   graphic->color = {color.r, color.g, color.b, graphic->color.a};
@@ -87,7 +92,8 @@ void Util::AddListener(engine::EventTrigger* trigger, engine::EventTriggerType k
   trigger->triggers.push_back(std::move(entry));
 }
 
-void Util::RemoveListener(engine::EventTrigger* trigger, engine::EventTriggerType kind, engine::ListenerKey key) {
+void Util::RemoveListener(engine::EventTrigger* trigger, engine::EventTriggerType kind,
+                          engine::ListenerKey key) {
   for (auto& entry : trigger->triggers) {
     if (entry.eventID == kind) entry.callback.RemoveListener(key);
   }
@@ -105,15 +111,27 @@ void Util::Reset(engine::Transform* transform) {
   transform->localScale = {1.0f, 1.0f, 1.0f};
 }
 
-void Util::SetPosX(engine::Transform* transform, float x) { transform->localPosition.x = x; }
+void Util::SetPosX(engine::Transform* transform, float x) {
+  transform->localPosition.x = x;
+}
 
-void Util::SetPosY(engine::Transform* transform, float y) { transform->localPosition.y = y; }
+void Util::SetPosY(engine::Transform* transform, float y) {
+  transform->localPosition.y = y;
+}
 
 // Only the z angle exists in this engine's transforms, so x and y are kept by construction.
-void Util::SetRotZ(engine::GameObject* object, float angle) { object->transform()->localRotation = angle; }
+void Util::SetRotZ(engine::GameObject* object, float angle) {
+  object->transform()->localRotation = angle;
+}
 
-void Util::SetScale(engine::Transform* transform, float scale) { transform->localScale = {scale, scale, scale}; }
+void Util::SetScale(engine::Transform* transform, float scale) {
+  transform->localScale = {scale, scale, scale};
+}
 
-std::int64_t Util::ToUnixTimestamp(engine::DateTime date) { return date.ToUnix(); }
+std::int64_t Util::ToUnixTimestamp(engine::DateTime date) {
+  return date.ToUnix();
+}
 
-engine::DateTime Util::ToLocalDateTime(std::int64_t seconds) { return engine::DateTime::FromUnix(seconds); }
+engine::DateTime Util::ToLocalDateTime(std::int64_t seconds) {
+  return engine::DateTime::FromUnix(seconds);
+}

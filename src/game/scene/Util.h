@@ -85,10 +85,11 @@ class Util {
   // Pointer-event trigger entries. The key names the handler so it can be taken off again.
   using PointerHandler = std::function<void(engine::PointerEventData&)>;
   // Adds to the first entry of that kind, or appends a new entry when there is none.
-  static void AddListener(engine::EventTrigger* trigger, engine::EventTriggerType kind, PointerHandler handler,
-                          engine::ListenerKey key);
+  static void AddListener(engine::EventTrigger* trigger, engine::EventTriggerType kind,
+                          PointerHandler handler, engine::ListenerKey key);
   // Removes the handler from every entry of that kind.
-  static void RemoveListener(engine::EventTrigger* trigger, engine::EventTriggerType kind, engine::ListenerKey key);
+  static void RemoveListener(engine::EventTrigger* trigger, engine::EventTriggerType kind,
+                             engine::ListenerKey key);
 
   // Whole seconds since 1970-01-01 00:00 UTC of a local date-time, and back.
   static std::int64_t ToUnixTimestamp(engine::DateTime date);

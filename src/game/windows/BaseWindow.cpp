@@ -38,9 +38,13 @@ WindowInfo* BaseWindow::windowInfo() {
   return m_windowInfo;
 }
 
-std::string BaseWindow::WindowName() const { return windowName_.empty() ? DynamicClassName(*this) : windowName_; }
+std::string BaseWindow::WindowName() const {
+  return windowName_.empty() ? DynamicClassName(*this) : windowName_;
+}
 
-void BaseWindow::Awake() { Create(); }
+void BaseWindow::Awake() {
+  Create();
+}
 
 void BaseWindow::Create() {
   if (created_) return;
@@ -68,11 +72,13 @@ void BaseWindow::AddEmptyClose() {
   emptyClose = button;
   engine::Button* control = button->GetComponentInChildren<engine::Button>(true);
   if (!control) {
-    engine::Log::Error("WindowClose carries no button; " + WindowName() + " cannot be closed by a tap outside");
+    engine::Log::Error("WindowClose carries no button; " + WindowName() +
+                       " cannot be closed by a tap outside");
     return;
   }
   control->onClick.RemoveAllListeners();
-  control->onClick.AddListener([this] { CloseWindow(); }, engine::ListenerKey::Of<&BaseWindow::CloseWindow>(this));
+  control->onClick.AddListener([this] { CloseWindow(); },
+                               engine::ListenerKey::Of<&BaseWindow::CloseWindow>(this));
 }
 
 void BaseWindow::DoOpen() {
@@ -106,8 +112,8 @@ engine::Tween BaseWindow::TweenScale(float to, float seconds) {
 engine::Tween BaseWindow::TweenAlpha(float to, float seconds) {
   engine::CanvasGroup* group = canvasGroup;
   if (!group) return {};
-  engine::Tween fade = engine::Tweens::To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, to,
-                                          seconds);
+  engine::Tween fade = engine::Tweens::To([group] { return group->alpha; },
+                                          [group](float a) { group->alpha = a; }, to, seconds);
   fade.SetTarget(group).SetUpdate(true);
   return fade;
 }
@@ -231,4 +237,6 @@ void BaseWindow::OnClose() {
   gameObject()->SetActive(false);
 }
 
-void BaseWindow::CloseWindow() { WindowMgr::Instance().CloseWindow(WindowName()); }
+void BaseWindow::CloseWindow() {
+  WindowMgr::Instance().CloseWindow(WindowName());
+}

@@ -58,7 +58,8 @@ class BaseWindow : public engine::Component {
   void FinishOpen();
   void AddMask();
   void AddEmptyClose();
-  engine::GameObject* InstantiateUiPrefab(const char* name, engine::Transform* parent, const char* instanceName);
+  engine::GameObject* InstantiateUiPrefab(const char* name, engine::Transform* parent,
+                                          const char* instanceName);
   engine::Tween TweenScale(float to, float seconds);
   engine::Tween TweenAlpha(float to, float seconds);
 

@@ -5,6 +5,7 @@
 
 #include "engine/res/ComponentRegistry.h"
 #include "engine/res/TemplateFields.h"
+#include "engine/ui/UiComponents.h"
 #include "game/rewards/GuideId.h"
 #include "game/scene/EventPenetrateProxy.h"
 #include "game/scene/FollowTarget.h"
@@ -58,19 +59,22 @@ void ReadRotateSelfProxy(RotateSelfProxy& proxy, const TemplateFields& f) {
 }  // namespace
 
 void RegisterWindowFrameworkComponents() {
+  // Every window template is made of interface components; a window loaded before anyone else
+  // registered them would come out without its buttons and texts.
+  engine::RegisterUiComponents();
   ComponentRegistry::Register<WindowInfo>("WindowInfo", ReadWindowInfo);
   ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD");
-  ComponentRegistry::Register<LangProxy>("LangProxy",
-                                         [](LangProxy& p, const TemplateFields& f) { p.key = f.GetString("key"); });
-  ComponentRegistry::Register<ToggleProxy>(
-      "ToggleProxy", [](ToggleProxy& p, const TemplateFields& f) { p.duration = f.GetFloat("duration", p.duration); });
+  ComponentRegistry::Register<LangProxy>(
+      "LangProxy", [](LangProxy& p, const TemplateFields& f) { p.key = f.GetString("key"); });
+  ComponentRegistry::Register<ToggleProxy>("ToggleProxy", [](ToggleProxy& p, const TemplateFields& f) {
+    p.duration = f.GetFloat("duration", p.duration);
+  });
   ComponentRegistry::Register<FollowTarget>("FollowTarget");
   ComponentRegistry::Register<UiFollowTarget>(
       "UiFollowTarget", [](UiFollowTarget& p, const TemplateFields& f) { p.Id = ReadEnum(f, "Id", p.Id); });
-  ComponentRegistry::Register<EventPenetrateProxy>("EventPenetrateProxy",
-                                                   [](EventPenetrateProxy& p, const TemplateFields& f) {
-                                                     p.targetPath = f.GetString("target");
-                                                   });
+  ComponentRegistry::Register<EventPenetrateProxy>(
+      "EventPenetrateProxy",
+      [](EventPenetrateProxy& p, const TemplateFields& f) { p.targetPath = f.GetString("target"); });
   ComponentRegistry::Register<ScaleProxy>("ScaleProxy", ReadScaleProxy);
   ComponentRegistry::Register<RotateSelfProxy>("RotateSelfProxy", ReadRotateSelfProxy);
   ComponentRegistry::Register<PositionProxy>("PositionProxy");

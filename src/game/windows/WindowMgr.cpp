@@ -14,7 +14,9 @@
 #include "game/windows/WindowComponents.h"
 
 namespace {
-const engine::ListenerKey BackKey(const WindowMgr* mgr) { return engine::ListenerKey::Of<&WindowMgr::CloseTopWindow>(mgr); }
+const engine::ListenerKey BackKey(const WindowMgr* mgr) {
+  return engine::ListenerKey::Of<&WindowMgr::CloseTopWindow>(mgr);
+}
 }  // namespace
 
 WindowMgr::WindowMgr() {
@@ -26,7 +28,8 @@ WindowMgr::WindowMgr() {
 }
 
 WindowMgr::~WindowMgr() {
-  if (engine::EventSystem* events = engine::EventSystem::Current()) events->onBack.RemoveListener(BackKey(this));
+  if (engine::EventSystem* events = engine::EventSystem::Current())
+    events->onBack.RemoveListener(BackKey(this));
 }
 
 void WindowMgr::OpenWindow(const std::string& winName) {
