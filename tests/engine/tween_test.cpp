@@ -98,6 +98,51 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTimeScaleIsZero) {
   EXPECT_EQ(scaled.v, 0.0f);  // game time did not move
 }
 
+TEST_F(TweenTest, UnscaledSequenceDelayAndKillWhileTheGameIsPaused) {
+  // A pop-up's open animation while the game is paused: everything on real time.
+  engine::Time::SetTimeScale(0.0f);
+  Value scale;
+  Value alpha;
+  Value delayed;
+  std::vector<std::string> events;
+  auto seq = Tweens::Sequence();
+  seq.Append(TweenOf(scale, 1.0f, 0.2f).SetEase(Ease::Linear))
+      .AppendCallback([&] { events.push_back("shown"); })
+      .Append(TweenOf(alpha, 1.0f, 0.3f).SetEase(Ease::Linear))
+      .SetUpdate(true)
+      .OnComplete([&] { events.push_back("complete"); });
+  TweenOf(delayed, 1.0f, 0.1f).SetEase(Ease::Linear).SetDelay(0.1f).SetUpdate(true);
+  Frames(9);  // 0.15 s
+  EXPECT_NEAR(scale.v, 0.75f, 1e-3f);
+  EXPECT_NEAR(delayed.v, 0.5f, 1e-3f);
+  Frames(3);
+  EXPECT_EQ(scale.v, 1.0f);
+  EXPECT_EQ(delayed.v, 1.0f);
+  EXPECT_EQ(events, (std::vector<std::string>{"shown"}));
+  Frames(6);
+  EXPECT_NEAR(alpha.v, 1.0f / 3.0f, 1e-3f);
+  seq.Kill(true);
+  EXPECT_EQ(alpha.v, 1.0f);
+  EXPECT_EQ(events, (std::vector<std::string>{"shown", "complete"}));
+  EXPECT_FALSE(seq.IsActive());
+  Frames(60);
+  EXPECT_EQ(events.size(), 2u);
+
+  // Killed without completing, a paused-time sequence stops where it is and says nothing.
+  Value stopped;
+  bool done = false;
+  auto other = Tweens::Sequence();
+  other.Append(TweenOf(stopped, 1.0f, 1.0f).SetEase(Ease::Linear)).SetUpdate(true).OnComplete([&] {
+    done = true;
+  });
+  Frames(30);
+  other.Kill();
+  Frames(60);
+  EXPECT_NEAR(stopped.v, 0.5f, 1e-3f);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
 TEST(Ease, EndsAreExactAndShapesHaveTheirMidpoints) {
   for (int i = 0; i <= static_cast<int>(Ease::InOutBounce); ++i) {
     const auto ease = static_cast<Ease>(i);

@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
+#include "engine/res/Resources.h"
 
 namespace engine {
 namespace {
@@ -231,10 +232,6 @@ auto AsBool = [](const json& j) -> std::optional<bool> {
   if (j.is_boolean()) return j.get<bool>();
   return std::nullopt;
 };
-auto AsString = [](const json& j) -> std::optional<std::string> {
-  if (j.is_string()) return j.get<std::string>();
-  return std::nullopt;
-};
 auto AsInt = [](const json& j) -> std::optional<std::int64_t> {
   if (j.is_number_integer() || j.is_number_unsigned()) return j.get<std::int64_t>();
   return std::nullopt;
@@ -345,7 +342,7 @@ bool ReadParticleSystem(const json& j, std::string_view source, ParticleSystem& 
       "type",         "duration",      "looping",         "playOnAwake",   "startLifetime", "startSpeed",
       "startSize",    "startRotation", "angularVelocity", "startColor",    "gravity",       "simulationSpace",
       "maxParticles", "unscaledTime",  "randomSeed",      "rateOverTime",  "bursts",        "angle",
-      "spread",       "radius",        "sizeOverLife",    "colorOverLife", "spriteAtlas",   "spriteName"};
+      "spread",       "radius",        "sizeOverLife",    "colorOverLife", "sprite"};
   for (const auto& [key, value] : j.items()) {
     if (!kKnown.contains(key)) problems.Report("unknown field '" + key + "'");
   }
@@ -366,8 +363,12 @@ bool ReadParticleSystem(const json& j, std::string_view source, ParticleSystem& 
   Field(j, "angle", p.angle, Number, problems);
   Field(j, "spread", p.spread, Number, problems);
   Field(j, "radius", p.radius, Number, problems);
-  Field(j, "spriteAtlas", p.spriteAtlas, AsString, problems);
-  Field(j, "spriteName", p.spriteName, AsString, problems);
+  if (auto it = j.find("sprite"); it != j.end()) {
+    const std::string name = it->is_string() ? it->get<std::string>() : std::string();
+    const std::string path = name.starts_with("Atlas/") ? name : "Atlas/" + name;
+    p.sprite = name.empty() ? nullptr : Resources::LoadSprite(path);
+    if (!p.sprite) problems.Report("the sprite '" + name + "' does not exist");
+  }
   Field(
       j, "simulationSpace", p.simulationSpace,
       [](const json& v) -> std::optional<SimulationSpace> {

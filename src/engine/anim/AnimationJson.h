@@ -44,7 +44,8 @@ bool ReadAnimationCurve(const nlohmann::json& json, std::string_view source, Ani
 
 // Component fields of a template, named as the members (startLifetime: a number or [min, max];
 // colours "RRGGBBAA" or [r, g, b, a]; gravity [x, y]; bursts [ { "time": 0, "count": 12 } ];
-// sizeOverLife [start, end]; colorOverLife [from, to]; simulationSpace "Local" | "World").
+// sizeOverLife [start, end]; colorOverLife [from, to]; simulationSpace "Local" | "World";
+// sprite "Atlas/FX/star" or "FX/star").
 // Unknown fields are logged and make it return false; the known ones are still applied.
 bool ReadParticleSystem(const nlohmann::json& json, std::string_view source, ParticleSystem& out);
 

@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 namespace {
@@ -162,6 +163,41 @@ void ParticleSystem::Spawn(int count) {
     p.startColor = startColor;
     RefreshLook(p);
     particles_.push_back(p);
+  }
+}
+
+Affine2 ParticleSystem::EmitterPlacement() const {
+  const Transform* t = transform();
+  const Vec3 scale = t->lossyScale();
+  return Affine2::Trs(t->position().xy(), t->rotation(), {scale.x, scale.y});
+}
+
+void ParticleSystem::PopulateUi(DrawList& list, const UiNodeRect& node, float alpha) const {
+  if (simulationSpace == SimulationSpace::Local) {
+    DrawParticles(list, node.world, alpha);
+    return;
+  }
+  // Born in scene space: undo where the emitter is now, so they stay where they were left.
+  bool invertible = false;
+  const Affine2 fromScene = EmitterPlacement().Inverse(&invertible);
+  if (invertible) DrawParticles(list, node.world * fromScene, alpha);
+}
+
+void ParticleSystem::DrawWorld(DrawList& list, const Affine2& worldToScreen) const {
+  DrawParticles(
+      list, simulationSpace == SimulationSpace::Local ? worldToScreen * EmitterPlacement() : worldToScreen,
+      1.0f);
+}
+
+void ParticleSystem::DrawParticles(DrawList& list, const Affine2& toScreen, float alpha) const {
+  const Vec2 axis = toScreen.AxisScale();
+  for (const Particle& p : particles_) {
+    const float a = p.color.a * alpha;
+    if (a <= 0.0f || p.size <= 0.0f) continue;
+    const Affine2 map = toScreen * Affine2::Trs(p.position, p.rotation, {p.size, p.size});
+    const Color color{p.color.r, p.color.g, p.color.b, a};
+    list.AddQuad(sprite, {p.size * axis.x, p.size * axis.y}, map.Apply({-0.5f, -0.5f}),
+                 map.Apply({0.5f, -0.5f}), map.Apply({-0.5f, 0.5f}), color);
   }
 }
 

@@ -7,8 +7,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/render/WorldDrawable.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
+
+class Sprite;
 
 // A value drawn uniformly from [min, max] for each particle.
 struct FloatRange {
@@ -46,7 +50,10 @@ struct Particle {
 //
 // Random draws come from its own stream: seeded with randomSeed when that is set (the same
 // particles every play), else with a number from engine::Random at each play (so `--seed` replays).
-class ParticleSystem : public Component {
+//
+// Each particle is drawn as its sprite (a plain square without one), in the interface when the
+// emitter sits under a canvas, else in the scene world.
+class ParticleSystem : public Component, public UiDrawable, public WorldDrawable {
  public:
   // Main.
   float duration = 1.0f;
@@ -80,9 +87,8 @@ class ParticleSystem : public Component {
   Color colorOverLifeStart = Color::White();
   Color colorOverLifeEnd = Color::White();
 
-  // What each particle shows.
-  std::string spriteAtlas;
-  std::string spriteName;
+  // What each particle shows; observed, it lives as long as the run's sprite cache.
+  const Sprite* sprite = nullptr;
 
   // Starts a cycle (a system already emitting carries on). withChildren: every particle system below too.
   void Play(bool withChildren = true);
@@ -107,6 +113,8 @@ class ParticleSystem : public Component {
   void Simulate(float delta);
 
   void OnEnable() override;
+  void PopulateUi(DrawList& list, const UiNodeRect& node, float alpha) const override;
+  void DrawWorld(DrawList& list, const Affine2& worldToScreen) const override;
 
  private:
   friend class AnimationSystem;
@@ -117,6 +125,9 @@ class ParticleSystem : public Component {
   void Spawn(int count);
   void RefreshLook(Particle& p) const;
   std::vector<ParticleSystem*> Family(bool withChildren);
+  // Where the emitter sits in the space its particles' positions are kept in.
+  Affine2 EmitterPlacement() const;
+  void DrawParticles(DrawList& list, const Affine2& toScreen, float alpha) const;
 
   std::vector<Particle> particles_;
   RandomStream random_;

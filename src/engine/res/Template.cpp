@@ -18,7 +18,9 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const Json& AsJson(const void* node) { return *static_cast<const Json*>(node); }
+const Json& AsJson(const void* node) {
+  return *static_cast<const Json*>(node);
+}
 
 void LogTemplateError(const std::string& path, std::string_view message) {
   Log::Error("template \"" + path + "\": " + std::string(message));
@@ -59,7 +61,8 @@ std::optional<Color> HexColor(std::string_view text) {
 
 // ---- TemplateFields ----
 
-TemplateFields::TemplateFields(const void* node, std::string templatePath, std::set<std::string, std::less<>> ignored)
+TemplateFields::TemplateFields(const void* node, std::string templatePath,
+                               std::set<std::string, std::less<>> ignored)
     : node_(node),
       templatePath_(std::make_shared<const std::string>(std::move(templatePath))),
       read_(std::make_shared<std::set<std::string, std::less<>>>(std::move(ignored))) {}
@@ -76,7 +79,9 @@ void TemplateFields::LogWrongKind(std::string_view key, std::string_view expecte
   LogError("the field \"" + std::string(key) + "\" should be " + std::string(expected));
 }
 
-bool TemplateFields::Has(std::string_view key) const { return AsJson(node_).contains(std::string(key)); }
+bool TemplateFields::Has(std::string_view key) const {
+  return AsJson(node_).contains(std::string(key));
+}
 
 std::string TemplateFields::GetString(std::string_view key, std::string fallback) const {
   const void* f = Field(key);
@@ -204,15 +209,24 @@ std::vector<TemplateFields> TemplateFields::GetObjectList(std::string_view key) 
   return out;
 }
 
+std::string TemplateFields::GetJsonText(std::string_view key) const {
+  const void* f = Field(key);
+  return f ? AsJson(f).dump() : std::string();
+}
+
 std::vector<std::string> TemplateFields::Keys() const {
   std::vector<std::string> keys;
   for (const auto& [key, value] : AsJson(node_).items()) keys.push_back(key);
   return keys;
 }
 
-const std::string& TemplateFields::TemplatePath() const { return *templatePath_; }
+const std::string& TemplateFields::TemplatePath() const {
+  return *templatePath_;
+}
 
-void TemplateFields::LogError(std::string_view message) const { LogTemplateError(*templatePath_, message); }
+void TemplateFields::LogError(std::string_view message) const {
+  LogTemplateError(*templatePath_, message);
+}
 
 std::vector<std::string> TemplateFields::Unread() const {
   std::vector<std::string> unread;
@@ -331,9 +345,11 @@ struct TemplateBuilder {
       }
     }
     for (const auto& [key, value] : node.items()) {
-      if (!Known(ComponentRegistry::ObjectKeys(), key)) Problem("unknown key \"" + key + "\" on \"" + where + "\"");
+      if (!Known(ComponentRegistry::ObjectKeys(), key))
+        Problem("unknown key \"" + key + "\" on \"" + where + "\"");
     }
-    if (node.contains("name") && !node["name"].is_string()) Problem("\"name\" of \"" + where + "\" should be a text");
+    if (node.contains("name") && !node["name"].is_string())
+      Problem("\"name\" of \"" + where + "\" should be a text");
     if (auto layer = node.find("layer"); layer != node.end()) {
       if (layer->is_number_integer()) {
         object->layer = layer->get<int>();
@@ -361,7 +377,8 @@ struct TemplateBuilder {
   }
 };
 
-Template::Template(std::unique_ptr<Impl> impl, std::string path) : impl_(std::move(impl)), path_(std::move(path)) {
+Template::Template(std::unique_ptr<Impl> impl, std::string path)
+    : impl_(std::move(impl)), path_(std::move(path)) {
   const std::size_t slash = path_.rfind('/');
   name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }

@@ -33,6 +33,9 @@ class TemplateFields {
   // A nested object (or each object of a list) read the same way; their own fields are not checked.
   TemplateFields GetObject(std::string_view key) const;
   std::vector<TemplateFields> GetObjectList(std::string_view key) const;
+  // The field written back as JSON text (empty when absent), for readers with nested formats of
+  // their own (animation clips, particle settings). Counts as read.
+  std::string GetJsonText(std::string_view key) const;
 
   std::vector<std::string> Keys() const;
   const std::string& TemplatePath() const;

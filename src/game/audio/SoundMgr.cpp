@@ -41,7 +41,8 @@ void SoundMgr::Init() {
 
 void SoundMgr::OnDestroy() {
   if (Send::HasInstance()) {
-    Send::UnregisterMsg(SendType::MusicStateChange, BroadcastCallBack::Of<&SoundMgr::OnMusicStateChange>(this));
+    Send::UnregisterMsg(SendType::MusicStateChange,
+                        BroadcastCallBack::Of<&SoundMgr::OnMusicStateChange>(this));
   }
   if (engine::EventSystem* events = engine::EventSystem::Current()) events->clickSoundPlayer = nullptr;
 }

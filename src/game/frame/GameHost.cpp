@@ -2,11 +2,16 @@
 
 #include <system_error>
 
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppEvents.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/frame/Launch.h"
 
 GameHost::GameHost(GameOptions options) : options_(std::move(options)) {
@@ -22,11 +27,18 @@ GameHost::GameHost(GameOptions options) : options_(std::move(options)) {
     if (!engine::Log::OpenFile(options_.dataDir / "pulsegym.log")) {
       engine::Log::Warning("cannot write the log file in " + options_.dataDir.string());
     }
+    engine::AppEvents::SetOutputFile(options_.dataDir / "analytics.jsonl");
   }
   OpenStore();
+  // Scene and effect templates name animators, particles and sounds; they must be known first.
+  engine::RegisterAnimComponents();
+  engine::RegisterAudioComponents();
   engine::ApplicationOptions appOptions;
   appOptions.headless = options_.headless;
   app_ = std::make_unique<engine::Application>(appOptions);
+  // Fixed frame order: tweens first, then animators and particles see the values they set.
+  engine::TweenSystem::Install(*app_);
+  engine::AnimationSystem::Install(*app_);
 }
 
 GameHost::~GameHost() {
@@ -35,6 +47,7 @@ GameHost::~GameHost() {
   engine::Prefs::Use(nullptr);
   store_.reset();
   engine::Log::CloseFile();
+  if (!options_.dataDir.empty()) engine::AppEvents::SetOutputFile({});
 }
 
 void GameHost::OpenStore() {

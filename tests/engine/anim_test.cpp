@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationJson.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/render/DrawList.h"
+#include "engine/res/Resources.h"
+#include "engine/res/Sprite.h"
+#include "engine/res/Template.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiComponents.h"
+
+using engine::Animator;
+using engine::GameObject;
+using engine::ParticleSystem;
+
+namespace {
+
+const std::filesystem::path kFixtureRoot =
+    std::filesystem::path(PULSEGYM_SOURCE_DIR) / "tests" / "data" / "resources";
+const std::filesystem::path kShippedRoot = std::filesystem::path(PULSEGYM_SOURCE_DIR) / "resources";
+
+// An arm that swings in the looping "idle", rises and holds in "Raise" (while the face changes
+// sprite and colour), and a "Squat" that blends a heavy and a slim variant along "Blend".
+constexpr const char* kController = R"({
+  "parameters": { "Blend": 0 },
+  "clips": [
+    { "name": "Swing", "length": 1, "loop": true,
+      "tracks": [ { "path": "Arm", "property": "localRotation", "keys": [[0, 0], [1, 100]] } ] },
+    { "name": "Raise", "length": 1, "loop": false,
+      "tracks": [ { "path": "Arm", "property": "localRotation", "keys": [[0, 200], [1, 300]] },
+                  { "path": "Face", "property": "sprite", "interpolation": "step",
+                    "keys": [[0, "Common/btn_02"], [0.5, "Common/dot"]] },
+                  { "path": "Face", "property": "color", "keys": [[0, 1, 0, 0, 1], [1, 0, 0, 1, 1]] } ] },
+    { "name": "Heavy", "length": 1, "tracks": [ { "path": "Arm", "property": "localPosition.x", "keys": [[0, 0], [1, 0]] } ] },
+    { "name": "Slim", "length": 1, "tracks": [ { "path": "Arm", "property": "localPosition.x", "keys": [[0, 10], [1, 10]] } ] }
+  ],
+  "defaultState": "idle",
+  "states": [ { "name": "idle", "clip": "Swing" },
+              { "name": "Raise", "clip": "Raise" },
+              { "name": "Squat", "blend": { "parameter": "Blend", "motions": [
+                  { "clip": "Slim", "threshold": 1 }, { "clip": "Heavy", "threshold": 0 } ] } } ]
+})";
+
+class AnimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(kFixtureRoot);
+    engine::RegisterAnimComponents();
+    app_.BeginRun();
+  }
+  void TearDown() override {
+    app_.EndRun();
+    engine::Resources::SetRoot(kShippedRoot);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app_.Step();
+  }
+
+  // A person with an arm and a face, animated from its root.
+  Animator* MakePerson() {
+    person_ = GameObject::Create("Person");
+    arm_ = GameObject::Create("Arm", person_->transform());
+    face_ = GameObject::Create("Face", person_->transform())->AddComponent<engine::Image>();
+    auto controller = engine::ParseAnimatorController(kController, "test");
+    EXPECT_NE(controller, nullptr);
+    Animator* animator = person_->AddComponent<Animator>();
+    animator->SetController(controller);
+    return animator;
+  }
+  float ArmRotation() const { return arm_->transform()->localRotation; }
+
+  engine::LogCapture log_;
+  engine::Application app_;
+  GameObject* person_ = nullptr;
+  GameObject* arm_ = nullptr;
+  engine::Image* face_ = nullptr;
+};
+
+TEST_F(AnimTest, LoopingStateWrapsAndHeldStateStaysOnItsLastFrame) {
+  Animator* animator = MakePerson();
+  EXPECT_EQ(animator->GetCurrentStateName(), "idle");
+  Frames(30);
+  EXPECT_NEAR(ArmRotation(), 50.0f, 0.5f);
+  Frames(60);
+  EXPECT_NEAR(ArmRotation(), 50.0f, 0.5f);  // second pass, half way
+  EXPECT_NEAR(animator->GetCurrentNormalizedTime(), 1.5f, 0.01f);
+
+  ASSERT_TRUE(animator->Play("Raise"));
+  EXPECT_TRUE(animator->IsInState("Raise"));
+  Frames(15);
+  EXPECT_NEAR(ArmRotation(), 225.0f, 0.5f);
+  EXPECT_EQ(face_->sprite, engine::Resources::LoadSprite("Atlas/Common/btn_02"));
+  Frames(75);
+  EXPECT_FLOAT_EQ(ArmRotation(), 300.0f);
+  EXPECT_NEAR(animator->GetCurrentNormalizedTime(), 1.5f, 0.01f);  // keeps counting while held
+  ASSERT_NE(face_->sprite, nullptr);
+  EXPECT_EQ(face_->sprite, engine::Resources::LoadSprite("Atlas/Common/dot"));
+  EXPECT_EQ(face_->color, (engine::Color{0, 0, 1, 1}));
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(AnimTest, PlayFromANormalisedTimeAndUnknownStates) {
+  Animator* animator = MakePerson();
+  ASSERT_TRUE(animator->Play("Raise", 0, 0.5f));
+  animator->Advance(0.0f);
+  EXPECT_FLOAT_EQ(ArmRotation(), 250.0f);
+  Frames(6);
+  const float time = animator->GetCurrentNormalizedTime();
+  EXPECT_TRUE(animator->Play("Raise"));  // already playing: carries on
+  EXPECT_FLOAT_EQ(animator->GetCurrentNormalizedTime(), time);
+  EXPECT_TRUE(animator->Play("Raise", -1, 0.0f));  // an explicit time restarts it
+  EXPECT_FLOAT_EQ(animator->GetCurrentNormalizedTime(), 0.0f);
+
+  EXPECT_FALSE(animator->Play("Jump"));
+  EXPECT_FALSE(animator->CrossFade("Jump", 0.3f));
+  EXPECT_TRUE(animator->IsInState("Raise"));
+  EXPECT_TRUE(log_.Contains("Animator on 'Person': no state 'Jump'"));
+}
+
+TEST_F(AnimTest, CrossFadeBlendsBothStatesThenSwitches) {
+  Animator* animator = MakePerson();
+  ASSERT_TRUE(animator->CrossFadeInFixedTime("Raise", 0.5f));
+  Frames(15);  // a quarter into both clips, half way through the fade
+  EXPECT_TRUE(animator->IsInTransition());
+  EXPECT_EQ(animator->GetCurrentStateName(), "idle");
+  EXPECT_EQ(animator->GetNextStateName(), "Raise");
+  EXPECT_NEAR(ArmRotation(), (25.0f + 225.0f) / 2.0f, 1.0f);
+  Frames(16);
+  EXPECT_FALSE(animator->IsInTransition());
+  EXPECT_EQ(animator->GetCurrentStateName(), "Raise");
+  EXPECT_NEAR(ArmRotation(), 251.7f, 1.0f);
+
+  // Normalised: 0.3 of the current state's one-second length.
+  ASSERT_TRUE(animator->CrossFade("idle", 0.3f));
+  Frames(17);
+  EXPECT_TRUE(animator->IsInTransition());
+  Frames(2);
+  EXPECT_TRUE(animator->IsInState("idle"));
+}
+
+TEST_F(AnimTest, FloatParameterBlendsTheVariants) {
+  Animator* animator = MakePerson();
+  EXPECT_EQ(animator->GetFloat("Blend"), 0.0f);
+  animator->Play("Squat");
+  animator->SetFloat("Blend", 0.25f);
+  Frames(1);
+  EXPECT_NEAR(arm_->transform()->localPosition.x, 2.5f, 1e-4f);
+  animator->SetFloat("Blend", 3.0f);  // past the last motion: that motion alone
+  Frames(1);
+  EXPECT_NEAR(arm_->transform()->localPosition.x, 10.0f, 1e-4f);
+  EXPECT_EQ(animator->GetFloat("Undeclared"), 0.0f);
+}
+
+TEST_F(AnimTest, InactiveAnimatorStandsStillAndResumesWhenItKeepsItsState) {
+  Animator* animator = MakePerson();
+  animator->keepAnimatorStateOnDisable = true;
+  animator->Play("Raise");
+  animator->SetFloat("Blend", 0.7f);
+  Frames(30);
+  const float time = animator->GetCurrentNormalizedTime();
+  person_->SetActive(false);
+  Frames(60);
+  EXPECT_FLOAT_EQ(animator->GetCurrentNormalizedTime(), time);
+  person_->SetActive(true);
+  EXPECT_TRUE(animator->IsInState("Raise"));
+  EXPECT_FLOAT_EQ(animator->GetCurrentNormalizedTime(), time);
+  EXPECT_EQ(animator->GetFloat("Blend"), 0.7f);
+  Frames(15);
+  EXPECT_NEAR(animator->GetCurrentNormalizedTime(), time + 0.25f, 0.01f);
+
+  // Without the flag it starts over in its default state.
+  animator->keepAnimatorStateOnDisable = false;
+  person_->SetActive(false);
+  person_->SetActive(true);
+  EXPECT_TRUE(animator->IsInState("idle"));
+  EXPECT_EQ(animator->GetCurrentNormalizedTime(), 0.0f);
+  EXPECT_EQ(animator->GetFloat("Blend"), 0.0f);
+}
+
+TEST(AnimatorController, FaultyPartsAreLoggedAndLeftOut) {
+  engine::LogCapture log;
+  auto controller = engine::ParseAnimatorController(
+      R"({ "clips": [ { "name": "A", "tracks": [ { "path": "x", "property": "localRotation",
+                        "keys": [[0, 1], ["late", 2], [1, 1, 2]] } ] } ],
+           "states": [ { "name": "s", "clip": "Missing" } ] })",
+      "Anim/Bad");
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->clips[0].tracks[0].keys.size(), 1u);
+  EXPECT_TRUE(log.Contains("Animator controller Anim/Bad: state 's' plays the unknown clip 'Missing'"));
+  EXPECT_EQ(engine::ParseAnimatorController("{ not json", "Anim/Broken"), nullptr);
+  EXPECT_TRUE(log.Contains("Animator controller Anim/Broken: not valid JSON"));
+}
+
+// --- particles ---
+
+class ParticleTest : public AnimTest {
+ protected:
+  ParticleSystem* MakeEmitter(const char* name, engine::Transform* parent = nullptr) {
+    auto* p = GameObject::Create(name, parent)->AddComponent<ParticleSystem>();
+    p->playOnAwake = false;
+    p->looping = false;
+    p->rateOverTime = 0.0f;
+    return p;
+  }
+};
+
+TEST_F(ParticleTest, BurstAndRateEmitOverTheCycleThenTheParticlesDie) {
+  ParticleSystem* p = MakeEmitter("Fx");
+  p->bursts = {{0.0f, 5}, {0.5f, 3}};
+  p->rateOverTime = 10.0f;
+  p->startLifetime = {1.5f, 1.5f};
+  p->Play();
+  Frames(1);
+  EXPECT_EQ(p->particleCount(), 5);
+  Frames(30);
+  EXPECT_EQ(p->particleCount(), 5 + 3 + 5);
+  Frames(30);
+  EXPECT_NEAR(p->particleCount(), 5 + 3 + 10, 1);
+  EXPECT_FALSE(p->isEmitting());
+  EXPECT_TRUE(p->isPlaying());  // its particles still show
+  Frames(91);
+  EXPECT_EQ(p->particleCount(), 0);
+  EXPECT_FALSE(p->isPlaying());
+  EXPECT_FALSE(p->IsAlive());
+}
+
+TEST_F(ParticleTest, SpeedGravitySizeAndColourOverLife) {
+  ParticleSystem* p = MakeEmitter("Fx");
+  p->bursts = {{0.0f, 1}};
+  p->startLifetime = {2.0f, 2.0f};
+  p->startSpeed = {100.0f, 100.0f};
+  p->angle = 90.0f;
+  p->gravity = {0.0f, -100.0f};
+  p->startSize = {20.0f, 20.0f};
+  p->sizeOverLifeEnd = 0.0f;
+  p->startColor = {1.0f, 0.5f, 0.0f, 1.0f};
+  p->colorOverLifeEnd = {1.0f, 1.0f, 1.0f, 0.0f};
+  p->Play();
+  p->Simulate(0.25f);  // born at the emitter
+  ASSERT_EQ(p->particleCount(), 1);
+  p->Simulate(0.5f);
+  const engine::Particle& q = p->particles()[0];
+  EXPECT_NEAR(q.position.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(q.position.y, 25.0f, 1e-3f);  // rose at 100, slowed to 50 by gravity
+  EXPECT_NEAR(q.velocity.y, 50.0f, 1e-3f);
+  EXPECT_NEAR(q.size, 15.0f, 1e-3f);
+  EXPECT_NEAR(q.color.a, 0.75f, 1e-4f);
+  EXPECT_NEAR(q.color.g, 0.5f, 1e-4f);
+  p->Simulate(1.5f);
+  EXPECT_EQ(p->particleCount(), 0);
+}
+
+TEST_F(ParticleTest, PlayAndStopReachTheChildren) {
+  ParticleSystem* root = MakeEmitter("Collect");
+  ParticleSystem* child = MakeEmitter("Sparks", root->transform());
+  child->looping = true;
+  child->rateOverTime = 60.0f;
+  root->Play();
+  EXPECT_TRUE(root->isPlaying());
+  EXPECT_TRUE(child->isPlaying());
+  Frames(10);
+  EXPECT_GT(child->particleCount(), 0);
+  root->Stop();
+  EXPECT_FALSE(child->isEmitting());
+  EXPECT_GT(child->particleCount(), 0);  // those alive play out
+  EXPECT_TRUE(root->IsAlive());
+  root->Stop(true, true);
+  EXPECT_FALSE(root->IsAlive());
+
+  root->Play(false);
+  EXPECT_TRUE(root->isPlaying());
+  EXPECT_FALSE(child->isPlaying());
+}
+
+TEST_F(ParticleTest, TheRunsSeedRepeatsTheParticles) {
+  auto burst = [this](std::uint64_t seed) {
+    engine::Random::SetSeed(seed);
+    ParticleSystem* p = MakeEmitter("Fx");
+    p->bursts = {{0.0f, 6}};
+    p->spread = 360.0f;
+    p->startSpeed = {50.0f, 150.0f};
+    p->startSize = {10.0f, 30.0f};
+    p->Play();
+    p->Simulate(0.1f);
+    std::vector<float> out;
+    for (const engine::Particle& q : p->particles())
+      out.insert(out.end(), {q.velocity.x, q.velocity.y, q.size});
+    return out;
+  };
+  const std::vector<float> first = burst(42);
+  EXPECT_EQ(first.size(), 18u);
+  EXPECT_EQ(burst(42), first);
+  EXPECT_NE(burst(43), first);
+}
+
+TEST_F(ParticleTest, EachParticleIsDrawnAsItsSpriteAtItsPlace) {
+  ParticleSystem* p = MakeEmitter("Fx");
+  p->sprite = engine::Resources::LoadSprite("Atlas/Common/dot");
+  ASSERT_NE(p->sprite, nullptr);
+  p->bursts = {{0.0f, 3}};
+  p->startSpeed = {0.0f, 0.0f};
+  p->startSize = {10.0f, 10.0f};
+  p->Play();
+  p->Simulate(0.1f);
+  engine::DrawList list;
+  engine::UiNodeRect node;
+  node.world = engine::Affine2::Translation({100.0f, 200.0f});
+  p->PopulateUi(list, node, 0.5f);
+  ASSERT_EQ(list.Commands().size(), 3u);
+  EXPECT_EQ(list.Commands()[0].sprite, p->sprite);
+  const engine::Vertex& corner = list.Vertices()[0];  // bottom-left of the first quad
+  EXPECT_NEAR(corner.position.x, 95.0f, 1e-3f);
+  EXPECT_NEAR(corner.position.y, 195.0f, 1e-3f);
+  EXPECT_NEAR(corner.color.a, 0.5f, 1e-4f);
+}
+
+// --- templates ---
+
+TEST_F(AnimTest, TemplatesNameAnimatorsParticlesAndSources) {
+  engine::RegisterAudioComponents();
+  engine::RegisterUiComponents();
+  // The fixture's sprites with one of the game's real sounds.
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("pulsegym-anim-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Sound");
+  fs::copy(kFixtureRoot / "Atlas", root / "Atlas", fs::copy_options::recursive);
+  fs::copy_file(kShippedRoot / "Sound" / "click.wav", root / "Sound" / "click.wav");
+  engine::Resources::SetRoot(root);
+  auto tpl = engine::Template::Parse(std::string(R"({ "name": "Fx", "children": [
+      { "name": "Arm" },
+      { "name": "Face", "components": [ { "type": "Image" } ] } ],
+    "components": [
+      { "type": "Animator", "keepAnimatorStateOnDisable": true, "state": "Raise", "controller": )") +
+                                         kController + R"( },
+      { "type": "ParticleSystem", "playOnAwake": false, "startLifetime": [0.5, 1.0], "gravity": [0, -50],
+        "bursts": [ { "time": 0, "count": 12 } ], "colorOverLife": ["FFFFFFFF", "FFFFFF00"],
+        "sprite": "Common/dot", "randomSeed": 5 },
+      { "type": "AudioSource", "clip": "click", "volume": 0.5, "loop": true } ] })",
+                                     "Prefab/FX/Test");
+  ASSERT_NE(tpl, nullptr);
+  GameObject* fx = tpl->Instantiate();
+  ASSERT_NE(fx, nullptr);
+  auto* animator = fx->GetComponent<Animator>();
+  auto* particles = fx->GetComponent<ParticleSystem>();
+  auto* source = fx->GetComponent<engine::AudioSource>();
+  ASSERT_NE(animator, nullptr);
+  ASSERT_NE(particles, nullptr);
+  ASSERT_NE(source, nullptr);
+  EXPECT_TRUE(animator->keepAnimatorStateOnDisable);
+  EXPECT_TRUE(animator->IsInState("Raise"));
+  EXPECT_FALSE(particles->isPlaying());
+  EXPECT_EQ(particles->startLifetime.min, 0.5f);
+  EXPECT_EQ(particles->bursts.size(), 1u);
+  EXPECT_NE(particles->sprite, nullptr);
+  ASSERT_NE(source->clip(), nullptr);
+  EXPECT_EQ(source->clip()->name(), "click");
+  EXPECT_EQ(source->volume(), 0.5f);
+  EXPECT_TRUE(source->loop);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0u);
+
+  auto bad = engine::Template::Parse(
+      R"({ "name": "Bad", "components": [ { "type": "ParticleSystem", "sparkle": 1, "duration": "long" } ] })",
+      "Prefab/FX/Bad");
+  ASSERT_NE(bad, nullptr);
+  bad->Instantiate();
+  EXPECT_TRUE(log_.Contains("Particle system Prefab/FX/Bad: unknown field 'sparkle'"));
+  EXPECT_TRUE(log_.Contains("Particle system Prefab/FX/Bad: the field 'duration' has an unusable value"));
+  fs::remove_all(root);
+}
+
+}  // namespace
