@@ -32,7 +32,8 @@ class TempDir {
   TempDir() {
     static std::atomic<int> counter{0};
     std::random_device random;
-    path_ = fs::temp_directory_path() / ("pulsegym-res-" + std::to_string(random()) + "-" + std::to_string(++counter));
+    path_ = fs::temp_directory_path() /
+            ("pulsegym-res-" + std::to_string(random()) + "-" + std::to_string(++counter));
     fs::create_directories(path_);
   }
   ~TempDir() {
@@ -96,7 +97,8 @@ TEST_F(ResourcesTest, ALinkThatLeadsOutsideTheRootIsRefusedEvenThoughTheFileExis
 
   EXPECT_NE(Resources::LoadTemplate("Prefab/Inside"), nullptr);
   EXPECT_EQ(Resources::LoadTemplate("Prefab/Link"), nullptr);
-  EXPECT_EQ(log_.Count("Resources: refused the path \"Prefab/Link\": it leads outside the resource folder"), 1u);
+  EXPECT_EQ(log_.Count("Resources: refused the path \"Prefab/Link\": it leads outside the resource folder"),
+            1u);
 }
 
 TEST_F(ResourcesTest, TextPrefersTsvAndMissingResourcesAreQuiet) {
@@ -133,8 +135,10 @@ TEST_F(ResourcesTest, SpritesKnowTheirFileAndNaturalSizeWithoutAGraphicsDevice) 
   EXPECT_EQ(png->format, Sprite::Format::Png);
   EXPECT_EQ(png->size, (Vec2{3, 5}));
 
-  EXPECT_EQ(Sprite::ReadSvgSize(R"(<svg viewBox="0 0 64 32" xmlns="http://www.w3.org/2000/svg"/>)"), (Vec2{64, 32}));
-  EXPECT_EQ(Sprite::ReadSvgSize(R"(<svg width="100%" height="100%" viewBox="0,0,10,20"></svg>)"), (Vec2{10, 20}));
+  EXPECT_EQ(Sprite::ReadSvgSize(R"(<svg viewBox="0 0 64 32" xmlns="http://www.w3.org/2000/svg"/>)"),
+            (Vec2{64, 32}));
+  EXPECT_EQ(Sprite::ReadSvgSize(R"(<svg width="100%" height="100%" viewBox="0,0,10,20"></svg>)"),
+            (Vec2{10, 20}));
   EXPECT_EQ(Sprite::ReadSvgSize(R"(<svg width='30px' height='40'/>)"), (Vec2{30, 40}));
   EXPECT_FALSE(Sprite::ReadSvgSize("<html></html>"));
   EXPECT_FALSE(Sprite::ReadPngSize("GIF89a not a png at all, really"));
@@ -315,7 +319,8 @@ TEST_F(TemplateTest, UnknownTypesFieldsAndKeysAreLoggedWithThePathOnceAndSkipped
 TEST_F(TemplateTest, WrongKindsOfValuesKeepTheDefaultAndNameTheField) {
   Scene scene;
   std::unique_ptr<Template> t = Template::Parse(
-      R"({"components": [ {"type": "Probe", "size": "big", "tint": "#12", "tags": "x", "offset": [1]} ]})", "t/Kinds");
+      R"({"components": [ {"type": "Probe", "size": "big", "tint": "#12", "tags": "x", "offset": [1]} ]})",
+      "t/Kinds");
   GameObject* root = t->Instantiate();
   EXPECT_EQ(root->name(), "Kinds") << "an unnamed root takes the template's name";
   Probe* p = root->GetComponent<Probe>();

@@ -126,11 +126,12 @@ TEST_F(AssetsTest, EveryLoadNamesItsPathWhenTheAssetIsMissing) {
   EXPECT_EQ(assets.Load_Music("bgm"), nullptr);
   EXPECT_EQ(Pool().Get("People", "Nobody"), nullptr);
   const std::vector<std::string> expected = {
-      "Failed Load_RefData from refdata/nothing", "Failed UIPrb_Local from ui/Win_GiftWindow",
-      "Failed Load_UIPrefab from ui/Prefab/WindowMask", "Failed Load_UIPrefab from Prefab/People/Nobody",
+      "Failed Load_RefData from refdata/nothing",        "Failed UIPrb_Local from ui/Win_GiftWindow",
+      "Failed Load_UIPrefab from ui/Prefab/WindowMask",  "Failed Load_UIPrefab from Prefab/People/Nobody",
       "Load_UISprite: sprite = Atlas/Big/MiaC, failed!", "Failed Load_Music from Sound/bgm"};
   for (const std::string& line : expected) EXPECT_GE(log_.Count(line), 1u) << line;
-  EXPECT_EQ(log_.Count("Failed Load_UIPrefab from Prefab/People/Nobody"), 2u) << "the pool's Get reports it too";
+  EXPECT_EQ(log_.Count("Failed Load_UIPrefab from Prefab/People/Nobody"), 2u)
+      << "the pool's Get reports it too";
 
   EXPECT_NE(assets.Load_Music("click"), nullptr);
   EXPECT_NE(assets.Load_Prefab("UI/PoolItem"), nullptr);
@@ -149,7 +150,8 @@ TEST_F(AssetsTest, NamesFromTableCellsCannotReachOutsideTheResources) {
   engine::Log::ClearLines();
 
   EXPECT_EQ(ObjectPool::GetSprite("People", eve->ImageName), nullptr);
-  EXPECT_EQ(log_.Count("Resources: refused the path \"Atlas/People/../../etc/passwd\": it contains \"..\""), 1u);
+  EXPECT_EQ(log_.Count("Resources: refused the path \"Atlas/People/../../etc/passwd\": it contains \"..\""),
+            1u);
   EXPECT_EQ(log_.Count("Load_UISprite: sprite = Atlas/People/../../etc/passwd, failed!"), 1u);
 
   EXPECT_EQ(Pool().Get("", eve->PrefabName), nullptr);

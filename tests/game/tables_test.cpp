@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -153,8 +159,8 @@ TEST_F(TableTest, AListElementThatDoesNotConvertFailsTheRowAndTheCounterCountsFi
   EXPECT_EQ(squat->BaseCost, 1e6);
   EXPECT_EQ(squat->Coeff, 7.5f);
   EXPECT_EQ(squat->UpgradeType, GroupUpgradeType::Shaping);
-  EXPECT_EQ(squat->RequireItems,
-            (std::vector<ExercisesType>{ExercisesType::WarmUp, ExercisesType::WarmUp, ExercisesType::Stepper}))
+  EXPECT_EQ(squat->RequireItems, (std::vector<ExercisesType>{ExercisesType::WarmUp, ExercisesType::WarmUp,
+                                                             ExercisesType::Stepper}))
       << "an empty element reads as the enum's value 0";
   EXPECT_EQ(squat->RequireLevels, (std::vector<int>{3, 0, 4}));
 }
@@ -192,7 +198,8 @@ TEST_F(TableTest, LookupsKeepTableOrderAndReportMisses) {
       "y\tStepper\t0\tAerobic\n");
   EXPECT_EQ(RefExerciseData::GetRef(ExercisesType::Yoga, 1)->Id, 20) << "the earlier row in the file";
   EXPECT_EQ(RefExerciseData::GetRef(ExercisesType::Yoga, 0), nullptr);
-  EXPECT_EQ(RefExerciseData::GetRef(0)->Type, ExercisesType::Stepper) << "two unparsable keys: the later replaces";
+  EXPECT_EQ(RefExerciseData::GetRef(0)->Type, ExercisesType::Stepper)
+      << "two unparsable keys: the later replaces";
   std::vector<int> order;
   for (const RefExerciseData& r : RefExerciseData::cacheMap.Values()) order.push_back(r.Id);
   EXPECT_EQ(order, (std::vector<int>{20, 10, 0}));
@@ -259,6 +266,45 @@ TEST_F(TableTest, SettingTheLanguageBroadcastsAndEndsWithTheRun) {
 
 // ---- the shipped tables ----
 
+bool HasLetter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
+}
+
+// The texts that labels carrying a LangProxy show: its key, else the text of the label's Text.
+void CollectLabels(const nlohmann::json& node, std::set<std::string>& labels) {
+  if (!node.is_object()) return;
+  std::string text;
+  std::string key;
+  bool translated = false;
+  if (auto components = node.find("components"); components != node.end() && components->is_array()) {
+    for (const nlohmann::json& c : *components) {
+      const std::string type = c.value("type", "");
+      if (type == "Text") text = c.value("text", "");
+      if (type == "LangProxy") {
+        translated = true;
+        key = c.value("key", "");
+      }
+    }
+  }
+  const std::string& shown = key.empty() ? text : key;
+  if (translated && HasLetter(shown)) labels.insert(shown);
+  if (auto children = node.find("children"); children != node.end() && children->is_array()) {
+    for (const nlohmann::json& child : *children) CollectLabels(child, labels);
+  }
+}
+
+std::set<std::string> TemplateLabels(const std::filesystem::path& root) {
+  std::set<std::string> labels;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const nlohmann::json tree = nlohmann::json::parse(in, nullptr, false, true);
+    EXPECT_FALSE(tree.is_discarded()) << entry.path();
+    CollectLabels(tree, labels);
+  }
+  return labels;
+}
+
 class ShippedTablesTest : public GameRunFixture {
  protected:
   void SetUp() override {
@@ -323,7 +369,8 @@ TEST_F(ShippedTablesTest, TheShippedDataMeetsEveryRequirementOfTheGame) {
       const RefExerciseData* e = RefExerciseData::GetRef(type, person);
       ASSERT_NE(e, nullptr);
       int rows = 0;
-      for (const RefExerciseData& r : RefExerciseData::cacheMap.Values()) rows += r.Type == type && r.PersonIndex == person;
+      for (const RefExerciseData& r : RefExerciseData::cacheMap.Values())
+        rows += r.Type == type && r.PersonIndex == person;
       EXPECT_EQ(rows, 1);
       EXPECT_FALSE(e->UpgradeName.empty());
       EXPECT_GE(static_cast<int>(e->UpgradeType), static_cast<int>(GroupUpgradeType::Stretching));
@@ -331,7 +378,8 @@ TEST_F(ShippedTablesTest, TheShippedDataMeetsEveryRequirementOfTheGame) {
       EXPECT_GT(e->BaseCost, 0.0);
       EXPECT_GT(e->Coeff, 0.0f);
       EXPECT_GT(e->LevelCap, 0);
-      EXPECT_LE(static_cast<long long>(e->Ips) * e->LevelCap, 2147483647LL) << "level × Ips is an int product";
+      EXPECT_LE(static_cast<long long>(e->Ips) * e->LevelCap, 2147483647LL)
+          << "level × Ips is an int product";
       ASSERT_EQ(e->RequireItems.size(), e->RequireLevels.size());
       for (std::size_t k = 0; k < e->RequireItems.size(); ++k) {
         EXPECT_LT(static_cast<int>(e->RequireItems[k]), i) << "requirements name earlier exercises only";
@@ -407,14 +455,43 @@ TEST_F(ShippedTablesTest, TheShippedDataMeetsEveryRequirementOfTheGame) {
   }
 
   // Every text the tables put on screen, and the fixed texts of the screens, are text keys.
-  std::vector<std::string> shown = {
-      "PLAY FOR GIFTS", "GIFT IS READY", "{0} MIN",      "x{0} sec",       "x{0}",          "SPIN x{0}",
-      "Day {0}",        "DAY {0}",       "Day{0}",       "{0}/{1}",        "/sec",          "{0:F1}kg",
-      "B{0} W{1} H{2}", "{0:F1}%",       "{0:F0} min",   "Unlock {0}",     "x 1",           "x 10",
-      "Max",            "s",             "ENERGY",       "ENERGY X2",      "AUTO CLICK",    "ACTIVITY TAP",
-      "Every click",    "OFFLINE TIME BONUS", "Offline time bonus", "OFFLINE EARNING", "Offline earning per min",
-      "{0} group bonus", "Get {0} for watching ads", "Energy button is automatically pressed for 1 min",
-      "Not Enough Gold"};
+  std::vector<std::string> shown = {"PLAY FOR GIFTS",
+                                    "GIFT IS READY",
+                                    "{0} MIN",
+                                    "x{0} sec",
+                                    "x{0}",
+                                    "SPIN x{0}",
+                                    "Day {0}",
+                                    "DAY {0}",
+                                    "Day{0}",
+                                    "{0}/{1}",
+                                    "/sec",
+                                    "{0:F1}kg",
+                                    "B{0} W{1} H{2}",
+                                    "{0:F1}%",
+                                    "{0:F0} min",
+                                    "Unlock {0}",
+                                    "x 1",
+                                    "x 10",
+                                    "Max",
+                                    "s",
+                                    "ENERGY",
+                                    "ENERGY X2",
+                                    "AUTO CLICK",
+                                    "ACTIVITY TAP",
+                                    "Every click",
+                                    "OFFLINE TIME BONUS",
+                                    "Offline time bonus",
+                                    "OFFLINE EARNING",
+                                    "Offline earning per min",
+                                    "{0} group bonus",
+                                    "Get {0} for watching ads",
+                                    "Energy button is automatically pressed for 1 min",
+                                    "Not Enough Gold",
+                                    "{0}:{1}:{2}",
+                                    "Locked"};
+  // "Double energy increase for\n 2 min" holds a line break, which no table cell can: it is the one
+  // shown text left out of the table.
   for (int g = static_cast<int>(GroupUpgradeType::Stretching); g < EnumCount<GroupUpgradeType>(); ++g) {
     const std::string name = EnumName(static_cast<GroupUpgradeType>(g));
     shown.push_back(name);
@@ -427,6 +504,56 @@ TEST_F(ShippedTablesTest, TheShippedDataMeetsEveryRequirementOfTheGame) {
   for (const RefSign& s : RefSign::cacheMap.Values()) shown.push_back(s.Unit);
   for (const RefSpin& s : RefSpin::cacheMap.Values()) shown.push_back(s.Unit);
   for (const std::string& key : shown) EXPECT_TRUE(RefLanguage::cacheMap.Contains(key)) << key;
+
+  // Fixed labels of the shipped templates show their text through the lookup as well.
+  for (const std::string& key : TemplateLabels(std::filesystem::path(PULSEGYM_SOURCE_DIR) / "resources")) {
+    EXPECT_TRUE(RefLanguage::cacheMap.Contains(key))
+        << "the label \"" << key << "\" of a template is missing from resources/refdata/language.tsv";
+  }
+}
+
+// The real program, with its resource folder given on the command line: a copy of the shipped
+// tables whose units table is cut down, so the count shows that the copy was read.
+TEST(ShippedTablesProgramTest, AHeadlessRunLoadsEveryTableFromTheFolderGivenWithoutAnError) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("pulsegym-tables-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  fs::create_directories(dir / "res");
+  fs::copy(fs::path(PULSEGYM_SOURCE_DIR) / "resources" / "refdata", dir / "res" / "refdata");
+  std::ofstream(dir / "res" / "refdata" / "units.tsv", std::ios::binary | std::ios::trunc)
+      << "unit index\tsuffix\nUnitsID\tPart\n0\tK\n1\tM\n2\tB\n";
+
+  std::vector<std::string> args = {PULSEGYM_BINARY, "--headless",          "--seconds",
+                                   "0.2",           "--data-dir",          (dir / "data").string(),
+                                   "--resources",   (dir / "res").string()};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  std::ifstream in(dir / "data" / "pulsegym.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove_all(dir);
+  const std::size_t loaded = log.find("RefDataMgr Init End!!!");
+  ASSERT_NE(loaded, std::string::npos) << log;
+  const std::string loading = log.substr(0, loaded);
+  EXPECT_EQ(loading.find("[ERROR]"), std::string::npos) << loading;
+  EXPECT_NE(loading.find("LoadTable:<units> end !!! cnt:3"), std::string::npos) << loading;
+  for (const char* name :
+       {"language", "exercisedata", "persondata", "day", "gift", "sign", "spin", "guide"}) {
+    const std::string head = std::string("LoadTable:<") + name + "> end !!! cnt:";
+    const std::size_t at = loading.find(head);
+    ASSERT_NE(at, std::string::npos) << name;
+    EXPECT_GT(std::atoi(loading.c_str() + at + head.size()), 0) << name;
+  }
 }
 
 }  // namespace

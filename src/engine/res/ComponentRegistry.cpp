@@ -37,13 +37,14 @@ std::vector<std::string> ComponentRegistry::TypeNames() {
 }
 
 const std::vector<std::string>& ComponentRegistry::ObjectKeys() {
-  static const std::vector<std::string> keys = {"name", "active", "layer", "rect", "transform", "components",
-                                                "children"};
+  static const std::vector<std::string> keys = {"name",      "active",     "layer",   "rect",
+                                                "transform", "components", "children"};
   return keys;
 }
 
 const std::vector<std::string>& ComponentRegistry::RectKeys() {
-  static const std::vector<std::string> keys = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"};
+  static const std::vector<std::string> keys = {"anchorMin", "anchorMax", "pivot", "anchoredPosition",
+                                                "sizeDelta"};
   return keys;
 }
 

@@ -27,14 +27,18 @@ class ComponentRegistry {
   };
 
   template <typename T>
-  static void Register(std::string typeName, std::function<void(T&, const TemplateFields&)> reader = nullptr) {
+  static void Register(std::string typeName,
+                       std::function<void(T&, const TemplateFields&)> reader = nullptr) {
     static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>);
     Reader erased;
     if (reader) {
-      erased = [read = std::move(reader)](Component& c, const TemplateFields& f) { read(static_cast<T&>(c), f); };
+      erased = [read = std::move(reader)](Component& c, const TemplateFields& f) {
+        read(static_cast<T&>(c), f);
+      };
     }
-    Register(std::move(typeName), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
-             std::move(erased));
+    Register(
+        std::move(typeName), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+        std::move(erased));
   }
   static void Register(std::string typeName, Factory factory, Reader reader);
   static bool Unregister(std::string_view typeName);

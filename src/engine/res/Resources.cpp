@@ -132,6 +132,8 @@ void Resources::SetRoot(const fs::path& root) {
   fs::path absolute = fs::absolute(root, ec);
   RootSlot() = ec ? root : absolute.lexically_normal();
   Log::Info("resources: " + RootSlot()->string());
+  // Every load would fail quietly one by one; say once why.
+  if (!IsFolder(*RootSlot())) Log::Warning("resources: " + RootSlot()->string() + " is not a folder");
 }
 
 const fs::path& Resources::Root() {

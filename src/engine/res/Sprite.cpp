@@ -19,7 +19,9 @@ bool ReadFile(const std::filesystem::path& file, std::string& out) {
   return !in.bad();
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The value of attribute `name` inside one start tag, quotes removed.
 std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
@@ -97,7 +99,8 @@ std::optional<Vec2> Sprite::ReadSvgSize(std::string_view svgText) {
 
 std::optional<Vec2> Sprite::ReadPngSize(std::string_view bytes) {
   static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
-  if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+  if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR")
+    return std::nullopt;
   return Vec2{static_cast<float>(BigEndian32(bytes, 16)), static_cast<float>(BigEndian32(bytes, 20))};
 }
 
@@ -109,8 +112,7 @@ std::unique_ptr<Sprite> Sprite::FromFile(const std::filesystem::path& file, std:
   }
   auto sprite = std::make_unique<Sprite>();
   sprite->format = file.extension() == ".png" ? Format::Png : Format::Svg;
-  std::optional<Vec2> size =
-      sprite->format == Format::Png ? ReadPngSize(bytes) : ReadSvgSize(bytes);
+  std::optional<Vec2> size = sprite->format == Format::Png ? ReadPngSize(bytes) : ReadSvgSize(bytes);
   if (!size) {
     Log::Error("sprite " + resourcePath + ": " + file.filename().string() + " is not a valid " +
                (sprite->format == Format::Png ? "PNG" : "SVG") + " file");

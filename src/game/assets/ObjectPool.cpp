@@ -45,8 +45,8 @@ const engine::Template* ObjectPool::FindTemplate(const std::string& path, const 
   return loaded;
 }
 
-engine::GameObject* ObjectPool::Get(const std::string& path, const std::string& prefabName, engine::Vec3 position,
-                                    float rotation, engine::Transform* parentTrans) {
+engine::GameObject* ObjectPool::Get(const std::string& path, const std::string& prefabName,
+                                    engine::Vec3 position, float rotation, engine::Transform* parentTrans) {
   const std::string name = prefabName + kCloneSuffix;
   engine::GameObject* instance = TakeFree(name);
   if (instance) {
@@ -73,8 +73,8 @@ engine::GameObject* ObjectPool::Get(const std::string& path, const std::string& 
   return Get(path, prefabName, engine::Vec3{}, 0.0f, poolTrans.Get());
 }
 
-engine::GameObject* ObjectPool::Get(const std::string& path, const std::string& prefabName, engine::Vec3 position,
-                                    float rotation) {
+engine::GameObject* ObjectPool::Get(const std::string& path, const std::string& prefabName,
+                                    engine::Vec3 position, float rotation) {
   return Get(path, prefabName, position, rotation, poolTrans.Get());
 }
 
@@ -98,7 +98,8 @@ const engine::Sprite* ObjectPool::GetSprite(const std::string& path, const std::
   }
   const std::string key = path + spriteName;
   auto found = sptDic.find(key);
-  if (found == sptDic.end()) found = sptDic.emplace(key, LocalAssetMgr::Instance().Load_UISprite(path, spriteName)).first;
+  if (found == sptDic.end())
+    found = sptDic.emplace(key, LocalAssetMgr::Instance().Load_UISprite(path, spriteName)).first;
   return found->second;
 }
 

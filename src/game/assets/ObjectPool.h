@@ -23,7 +23,8 @@ class ObjectPool : public Singleton<ObjectPool> {
   // position and rotation (degrees about z) under `parentTrans`. Null when the template is missing.
   engine::GameObject* Get(const std::string& path, const std::string& prefabName, engine::Vec3 position,
                           float rotation, engine::Transform* parentTrans);
-  engine::GameObject* Get(const std::string& path, const std::string& prefabName, engine::Transform* parentTrans);
+  engine::GameObject* Get(const std::string& path, const std::string& prefabName,
+                          engine::Transform* parentTrans);
   engine::GameObject* Get(const std::string& path, const std::string& prefabName);
   engine::GameObject* Get(const std::string& path, const std::string& prefabName, engine::Vec3 position,
                           float rotation);

@@ -23,16 +23,16 @@ class BaseRefDataMgr : public Singleton<T> {
     ++pendings;
     const std::string tableName = TableName<TValue>();
     engine::Log::Info("LoadTable:<" + tableName + "> start ...");
-    LocalAssetMgr::Instance().Load_RefData(tableName,
-                                           [&_table](const engine::TextAsset* text) { Complete(_table, text); });
+    LocalAssetMgr::Instance().Load_RefData(
+        tableName, [&_table](const engine::TextAsset* text) { Complete(_table, text); });
   }
 
   // The same as a routine that ends once no table is pending.
   template <typename TKey, typename TValue>
   engine::Routine Co_LoadGeneric(RefMap<TKey, TValue>& _table) {
     ++pendings;
-    LocalAssetMgr::Instance().Load_RefData(TableName<TValue>(),
-                                           [&_table](const engine::TextAsset* text) { Complete(_table, text); });
+    LocalAssetMgr::Instance().Load_RefData(
+        TableName<TValue>(), [&_table](const engine::TextAsset* text) { Complete(_table, text); });
     while (pendings > 0) co_await engine::NextFrame{};
   }
 

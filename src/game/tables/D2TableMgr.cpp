@@ -43,8 +43,8 @@ TableInfo D2TableMgr::LoadTable(const engine::TextAsset* tableText, int fieldLin
   return LoadTableByText(tableText->name, tableText->text, fieldLine, contentLine);
 }
 
-TableInfo D2TableMgr::LoadTableByText(const std::string& tableName, const std::string& tableText, int fieldLine,
-                                      int contentLine) {
+TableInfo D2TableMgr::LoadTableByText(const std::string& tableName, const std::string& tableText,
+                                      int fieldLine, int contentLine) {
   TableInfo table;
   std::vector<std::string> fields;
   bool haveFields = false;
@@ -59,7 +59,8 @@ TableInfo D2TableMgr::LoadTableByText(const std::string& tableName, const std::s
     }
     if (line.number < contentLine) continue;
     if (!haveFields) {
-      engine::Log::Error("ParseTable fieldCnt null(fieldLine: " + std::to_string(fieldLine) + "), name: " + tableName);
+      engine::Log::Error("ParseTable fieldCnt null(fieldLine: " + std::to_string(fieldLine) +
+                         "), name: " + tableName);
       break;
     }
     const std::vector<std::string_view> cells = SplitTabs(line.text);

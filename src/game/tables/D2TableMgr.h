@@ -65,7 +65,8 @@ std::optional<TKey> D2TableMgr::MakeKey(const RowMap& row, const std::string& ke
   } else {
     static_assert(NamedEnum<TKey>, "record keys are int, string or a named enum");
     std::optional<TKey> key = found == row.end() ? std::nullopt : EnumFromText<TKey>(found->second);
-    if (!key) failure = "the key column \"" + keyName + "\" names no " + std::string(EnumTraits<TKey>::typeName);
+    if (!key)
+      failure = "the key column \"" + keyName + "\" names no " + std::string(EnumTraits<TKey>::typeName);
     return key;
   }
 }
@@ -99,7 +100,8 @@ bool D2TableMgr::LoadByTable(RefMap<TKey, TValue>& _table, const TableInfo& tabl
     std::string failure;
     if (!LoadGenericLineBySelf(_table, row, line, &failure)) {
       engine::Log::Error("LoadGenericLineBySelf failed: " + failure);
-      engine::Log::Error(tableName + "表第" + std::to_string(line) + "行解析错误 字段填写错误或是枚举不存在或是存在空行");
+      engine::Log::Error(tableName + "表第" + std::to_string(line) +
+                         "行解析错误 字段填写错误或是枚举不存在或是存在空行");
     }
     ++line;
   }

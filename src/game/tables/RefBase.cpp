@@ -13,7 +13,9 @@ namespace ref_parse {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 template <typename N>
 std::optional<N> Integer(std::string_view text, std::string* why) {
@@ -57,10 +59,18 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::optional<int> Int(std::string_view text, std::string* why) { return Integer<int>(text, why); }
-std::optional<long long> Long(std::string_view text, std::string* why) { return Integer<long long>(text, why); }
-std::optional<float> Float(std::string_view text, std::string* why) { return Real<float>(text, why); }
-std::optional<double> Double(std::string_view text, std::string* why) { return Real<double>(text, why); }
+std::optional<int> Int(std::string_view text, std::string* why) {
+  return Integer<int>(text, why);
+}
+std::optional<long long> Long(std::string_view text, std::string* why) {
+  return Integer<long long>(text, why);
+}
+std::optional<float> Float(std::string_view text, std::string* why) {
+  return Real<float>(text, why);
+}
+std::optional<double> Double(std::string_view text, std::string* why) {
+  return Real<double>(text, why);
+}
 
 std::optional<bool> Bool(std::string_view text, std::string* why) {
   text = Trim(text);
@@ -84,8 +94,8 @@ const std::string* RefBase::Cell(const std::string& key) const {
 }
 
 void RefBase::LogCellError(const std::string& key, std::string_view cell) const {
-  engine::Log::Error("表\"" + FullName() + "\"：第" + std::to_string(line) + "行第" + key + "列数据填写错误: " +
-                     std::string(cell));
+  engine::Log::Error("表\"" + FullName() + "\"：第" + std::to_string(line) + "行第" + key +
+                     "列数据填写错误: " + std::string(cell));
 }
 
 void RefBase::FailRow(std::string failure) const {

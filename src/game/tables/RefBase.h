@@ -115,8 +115,8 @@ std::optional<T> RefBase::ParseValue(std::string_view _value) {
     static_assert(sizeof(T) == 0, "ParseValue reads enums, strings, float, int, bool and long long");
   }
   if (!result) {
-    engine::Log::Error("ParseValue type:" + std::string(ref_parse::TypeName<T>()) + ", value:" + std::string(trimmed) +
-                       ", failed: " + why);
+    engine::Log::Error("ParseValue type:" + std::string(ref_parse::TypeName<T>()) +
+                       ", value:" + std::string(trimmed) + ", failed: " + why);
   }
   return result;
 }
@@ -132,8 +132,8 @@ E RefBase::GetEnum(const std::string& key) const {
   }
   if (cell->empty()) return E{};
   if (std::optional<E> value = EnumFromText<E>(*cell)) return *value;
-  engine::Log::Error("字段名" + key + ":填写错误 " + std::string(EnumTraits<E>::typeName) + "枚举不存在" + *cell +
-                     "这个值, 将返回一个默认值");
+  engine::Log::Error("字段名" + key + ":填写错误 " + std::string(EnumTraits<E>::typeName) + "枚举不存在" +
+                     *cell + "这个值, 将返回一个默认值");
   return E{};
 }
 
@@ -170,7 +170,8 @@ std::vector<T> RefBase::GetList(std::string_view orgi, char separator) const {
   if (orgi.empty()) return list;
   while (true) {
     const std::size_t cut = orgi.find(separator);
-    if (std::optional<T> value = ParseValue<T>(ref_parse::Trim(orgi.substr(0, cut)))) list.push_back(std::move(*value));
+    if (std::optional<T> value = ParseValue<T>(ref_parse::Trim(orgi.substr(0, cut))))
+      list.push_back(std::move(*value));
     if (cut == std::string_view::npos) break;
     orgi.remove_prefix(cut + 1);
   }

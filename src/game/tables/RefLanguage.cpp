@@ -12,7 +12,9 @@ void RefLanguage::LoadByLine(const RowMap& _value, int _line) {
   CN = GetString("CN");
 }
 
-std::string RefLanguage::GetValue(std::string_view _key) { return std::string(_key); }
+std::string RefLanguage::GetValue(std::string_view _key) {
+  return std::string(_key);
+}
 
 namespace {
 
@@ -21,7 +23,8 @@ std::optional<std::pair<std::size_t, std::size_t>> ReadPlaceholder(std::string_v
   std::size_t i = open + 1;
   std::size_t index = 0;
   const std::size_t digitsStart = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') index = index * 10 + static_cast<std::size_t>(text[i++] - '0');
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    index = index * 10 + static_cast<std::size_t>(text[i++] - '0');
   if (i == digitsStart) return std::nullopt;
   const std::size_t close = text.find('}', i);
   if (close == std::string_view::npos) return std::nullopt;
@@ -31,7 +34,8 @@ std::optional<std::pair<std::size_t, std::size_t>> ReadPlaceholder(std::string_v
 
 }  // namespace
 
-std::optional<std::string> RefLanguage::GetValueParam(const char* _key, const std::vector<std::string>& _obj) {
+std::optional<std::string> RefLanguage::GetValueParam(const char* _key,
+                                                      const std::vector<std::string>& _obj) {
   if (!_key) return std::nullopt;
   const std::string_view text = _key;
   std::string out;
@@ -56,7 +60,9 @@ std::optional<std::string> RefLanguage::GetValueParam(const char* _key, const st
   return out;
 }
 
-SystemLanguage RefLanguage::CurLang() { return curLang; }
+SystemLanguage RefLanguage::CurLang() {
+  return curLang;
+}
 
 void RefLanguage::SetCurLang(SystemLanguage lang) {
   if (!curLangResetRegistered) {
