@@ -18,24 +18,29 @@ Uint16 RumbleStrength(HapticType type) {
   switch (type) {
     case HapticType::Failure:
     case HapticType::HeavyImpact:
-    case HapticType::RigidImpact: return 0xC000;
+    case HapticType::RigidImpact:
+      return 0xC000;
     case HapticType::Warning:
-    case HapticType::MediumImpact: return 0x8000;
-    default: return 0x4000;
+    case HapticType::MediumImpact:
+      return 0x8000;
+    default:
+      return 0x4000;
   }
 }
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(SDL_Window* window, std::unique_ptr<Renderer> renderer, Clock::time_point programStart,
-                         double framesPerSecond)
+SdlPlatform::SdlPlatform(SDL_Window* window, std::unique_ptr<Renderer> renderer,
+                         Clock::time_point programStart, double framesPerSecond)
     : window_(window), renderer_(std::move(renderer)), pacer_(framesPerSecond), timer_(programStart) {
   if (window_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
     for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) OpenController(i);
   }
 }
 
-SdlPlatform::~SdlPlatform() { CloseController(); }
+SdlPlatform::~SdlPlatform() {
+  CloseController();
+}
 
 void SdlPlatform::OpenController(int index) {
   if (controller_ || !SDL_IsGameController(index)) return;
@@ -81,28 +86,37 @@ void SdlPlatform::PumpEvents(Application& app) {
 void SdlPlatform::HandleEvent(const SDL_Event& event, Application& app) {
   EventSystem* events = EventSystem::Current();
   switch (event.type) {
-    case SDL_QUIT: app.RequestQuit(); break;
-    case SDL_WINDOWEVENT: HandleWindowEvent(event, app); break;
+    case SDL_QUIT:
+      app.RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event, app);
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (events && event.button.button == SDL_BUTTON_LEFT) {
-        events->PointerDown(WindowToReference(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        events->PointerDown(
+            WindowToReference(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (events && event.button.button == SDL_BUTTON_LEFT) {
-        events->PointerUp(WindowToReference(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        events->PointerUp(
+            WindowToReference(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       }
       break;
     case SDL_MOUSEMOTION:
       if (events) {
-        events->PointerMove(WindowToReference(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        events->PointerMove(
+            WindowToReference(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
       }
       break;
     case SDL_MOUSEWHEEL:
       if (events) {
         const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        events->Scroll(events->PointerPosition(),
-                       {event.wheel.preciseX * flip * kWheelNotch, event.wheel.preciseY * flip * kWheelNotch});
+        // The wheel scrolls what lies under the mouse, which may not have moved since the window opened.
+        events->Scroll(
+            WindowToReference(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)),
+            {event.wheel.preciseX * flip * kWheelNotch, event.wheel.preciseY * flip * kWheelNotch});
       }
       break;
     case SDL_KEYDOWN:
@@ -111,20 +125,28 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, Application& app) {
         events->PressBack();
       }
       break;
-    case SDL_APP_WILLENTERBACKGROUND: app.SetPause(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: app.SetPause(false); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      app.SetPause(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      app.SetPause(false);
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       renderer_->OnOutputChanged();
       needsRedraw_ = true;
       break;
-    case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenController(event.cdevice.which);
+      break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == event.cdevice.which) {
+      if (controller_ &&
+          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == event.cdevice.which) {
         CloseController();
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -150,11 +172,16 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& event, Application& app) {
       }
       needsRedraw_ = true;
       break;
-    case SDL_WINDOWEVENT_CLOSE: app.RequestQuit(); break;
+    case SDL_WINDOWEVENT_CLOSE:
+      app.RequestQuit();
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: needsRedraw_ = true; break;
-    default: break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      needsRedraw_ = true;
+      break;
+    default:
+      break;
   }
 }
 

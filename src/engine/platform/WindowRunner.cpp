@@ -2,16 +2,34 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {
+namespace {
+
+// Without a display server SDL falls back to drivers that show nothing to anybody; a window there
+// would run unseen until killed. They are taken only when asked for by name (SDL_VIDEODRIVER).
+bool HasRealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked && name == asked;
+}
+
+}  // namespace
 
 WindowRunner::WindowRunner(Application& app) : app_(app) {}
 
-WindowRunner::~WindowRunner() { Close(); }
+WindowRunner::~WindowRunner() {
+  Close();
+}
 
 bool WindowRunner::Open(const WindowOptions& options) {
   if (IsOpen()) return true;
@@ -32,9 +50,15 @@ bool WindowRunner::Open(const WindowOptions& options) {
       return false;
     }
     videoStarted_ = true;
+    if (!HasRealDisplay()) {
+      Log::Error(std::string("no display for the game window (SDL found only its \"") +
+                 SDL_GetCurrentVideoDriver() + "\" video driver)");
+      Close();
+      return false;
+    }
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
     if (!window_) {
       Log::Error(std::string("the game window could not be opened: ") + SDL_GetError());
       Close();
@@ -47,8 +71,9 @@ bool WindowRunner::Open(const WindowOptions& options) {
       return false;
     }
   }
+  const std::string driver = options.offscreen ? "memory" : SDL_GetCurrentVideoDriver();
   Log::Info(std::string(options.offscreen ? "off-screen" : "window") + " " + std::to_string(width) + "x" +
-            std::to_string(height) + ", renderer " + renderer->BackendName());
+            std::to_string(height) + ", video " + driver + ", renderer " + renderer->BackendName());
   auto platform = std::make_unique<SdlPlatform>(window_, std::move(renderer), options.programStart,
                                                 options.framesPerSecond);
   platform_ = platform.get();
@@ -66,7 +91,9 @@ FrameTiming WindowRunner::Run(double seconds) {
   return Timing();
 }
 
-FrameTiming WindowRunner::Timing() const { return platform_ ? platform_->Timing() : FrameTiming{}; }
+FrameTiming WindowRunner::Timing() const {
+  return platform_ ? platform_->Timing() : FrameTiming{};
+}
 
 bool WindowRunner::SaveScreenshot(const std::filesystem::path& path) {
   if (!platform_) {

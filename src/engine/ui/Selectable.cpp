@@ -20,13 +20,22 @@ bool Selectable::IsInteractable() const {
 Graphic* Selectable::TargetGraphic() {
   if (targetGraphic) return targetGraphic;
   if (!targetGraphicPath.empty()) {
-    if (Transform* t = transform()->Find(targetGraphicPath)) targetGraphic = t->gameObject()->GetComponent<Graphic>();
+    if (Transform* t = transform()->Find(targetGraphicPath))
+      targetGraphic = t->gameObject()->GetComponent<Graphic>();
   }
   if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
   return targetGraphic;
 }
 
-void Selectable::Awake() { ApplyTint(); }
+void Selectable::Awake() {
+  ApplyTint();
+}
+
+// Awake runs before the control counts as enabled, so the look is settled again here; otherwise a
+// control would show its disabled tint until its first LateUpdate.
+void Selectable::OnEnable() {
+  ApplyTint();
+}
 
 void Selectable::OnPointerDown(PointerEventData& /*data*/) {
   if (!IsInteractable()) return;
@@ -44,7 +53,9 @@ void Selectable::OnDisable() {
   ApplyTint();
 }
 
-void Selectable::LateUpdate() { ApplyTint(); }
+void Selectable::LateUpdate() {
+  ApplyTint();
+}
 
 void Selectable::ApplyTint() {
   Graphic* graphic = TargetGraphic();

@@ -33,6 +33,7 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
   void OnPointerUp(PointerEventData& data) override;
 
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;
 

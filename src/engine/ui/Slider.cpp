@@ -90,9 +90,13 @@ void Slider::OnPointerDown(PointerEventData& data) {
   FollowPointer(data);
 }
 
-void Slider::OnDrag(PointerEventData& data) { FollowPointer(data); }
+void Slider::OnDrag(PointerEventData& data) {
+  FollowPointer(data);
+}
 
-void Slider::OnInitializePotentialDrag(PointerEventData& data) { data.Use(); }
+void Slider::OnInitializePotentialDrag(PointerEventData& data) {
+  data.Use();
+}
 
 void Slider::Awake() {
   Selectable::Awake();
@@ -100,6 +104,9 @@ void Slider::Awake() {
   UpdateVisuals();
 }
 
-void Slider::OnEnable() { UpdateVisuals(); }
+void Slider::OnEnable() {
+  Selectable::OnEnable();
+  UpdateVisuals();
+}
 
 }  // namespace engine

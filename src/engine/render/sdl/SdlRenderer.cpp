@@ -13,8 +13,12 @@
 namespace engine {
 namespace {
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+Uint8 Channel(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+SDL_Color ToSdl(const Color& c) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
 // A reference-space rectangle in whole output pixels (y down).
 SDL_Rect PixelRect(const Rect& r, const Letterbox& box) {
@@ -27,7 +31,9 @@ SDL_Rect PixelRect(const Rect& r, const Letterbox& box) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-void UseLinearFiltering() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1"); }
+void UseLinearFiltering() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+}
 
 }  // namespace
 
@@ -140,7 +146,8 @@ void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, con
   }
   const auto& indices = list.Indices();
   std::uint32_t count = 0;
-  for (std::uint32_t i = 0; i < command.indexCount; ++i) count = std::max(count, indices[command.firstIndex + i] + 1);
+  for (std::uint32_t i = 0; i < command.indexCount; ++i)
+    count = std::max(count, indices[command.firstIndex + i] + 1);
   std::vector<SDL_Vertex> vertices(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const Vertex& v = list.Vertices()[command.firstVertex + i];
@@ -148,7 +155,8 @@ void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, con
     vertices[i] = {{p.x, p.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
   }
   std::vector<int> order(command.indexCount);
-  for (std::uint32_t i = 0; i < command.indexCount; ++i) order[i] = static_cast<int>(indices[command.firstIndex + i]);
+  for (std::uint32_t i = 0; i < command.indexCount; ++i)
+    order[i] = static_cast<int>(indices[command.firstIndex + i]);
   SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), order.data(),
                      static_cast<int>(order.size()));
 }
@@ -174,7 +182,8 @@ void SdlRenderer::DrawText(const TextRun& run, const Letterbox& box) {
   const float lineHeight = static_cast<float>(TTF_FontLineSkip(font)) * run.lineSpacing * draw;
   if (run.truncateVertical && lineHeight > 0) {
     // Lines that do not fit are dropped, but the first always shows.
-    const auto fit = static_cast<std::size_t>(std::max(1.0f, std::floor((static_cast<float>(area.h) + 0.5f) / lineHeight)));
+    const auto fit = static_cast<std::size_t>(
+        std::max(1.0f, std::floor((static_cast<float>(area.h) + 0.5f) / lineHeight)));
     if (lines.size() > fit) lines.resize(fit);
   }
   const int row = static_cast<int>(run.alignment) / 3;
@@ -196,7 +205,9 @@ void SdlRenderer::DrawText(const TextRun& run, const Letterbox& box) {
         const SDL_Color c = ToSdl(*run.outlineColor);
         SDL_SetTextureColorMod(line->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(line->texture, c.a);
-        const Vec2 offsets[4] = {{outline.x, -outline.y}, {-outline.x, -outline.y}, {outline.x, outline.y},
+        const Vec2 offsets[4] = {{outline.x, -outline.y},
+                                 {-outline.x, -outline.y},
+                                 {outline.x, outline.y},
                                  {-outline.x, outline.y}};
         for (const Vec2& o : offsets) {
           const SDL_FRect dst{x + o.x, y + o.y, w, h};
@@ -213,21 +224,39 @@ void SdlRenderer::DrawText(const TextRun& run, const Letterbox& box) {
   }
 }
 
-void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::Present() {
+  SDL_RenderPresent(renderer_);
+}
+
+Pixels SdlRenderer::ReadPixels() {
+  Pixels pixels;
+  if (!hasFrame_) return pixels;
+  // The back buffer of a window is undefined after presenting: draw the last frame again.
+  Render(last_);
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return pixels;
+  pixels.data.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data.data(), w * 4) != 0) {
+    pixels.data.clear();
+    return pixels;
+  }
+  pixels.width = w;
+  pixels.height = h;
+  return pixels;
+}
 
 bool SdlRenderer::SaveScreenshot(const std::filesystem::path& path) {
   if (!hasFrame_) {
     Log::Error("screenshot not taken, no frame was drawn yet: " + path.string());
     return false;
   }
-  // The back buffer of a window is undefined after presenting: draw the last frame again.
-  Render(last_);
-  int w = 0;
-  int h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
-  ok = ok && IMG_SavePNG(shot, path.c_str()) == 0;
+  Pixels pixels = ReadPixels();
+  SDL_Surface* shot =
+      pixels.Empty() ? nullptr
+                     : SDL_CreateRGBSurfaceWithFormatFrom(pixels.data.data(), pixels.width, pixels.height, 32,
+                                                          pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+  const bool ok = shot && IMG_SavePNG(shot, path.c_str()) == 0;
   if (!ok) Log::Error("screenshot could not be written to " + path.string() + ": " + SDL_GetError());
   if (shot) SDL_FreeSurface(shot);
   if (ok) Log::Info("screenshot written to " + path.string());

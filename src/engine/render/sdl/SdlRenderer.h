@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Pixels.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlFonts.h"
 #include "engine/render/sdl/SdlSpriteCache.h"
@@ -31,6 +32,9 @@ class SdlRenderer final : public Renderer {
   bool SaveScreenshot(const std::filesystem::path& path) override;
   Letterbox CurrentLetterbox() const override;
   void OnOutputChanged() override;
+
+  // The last frame drawn, read back from the output; empty before the first frame.
+  Pixels ReadPixels();
 
   std::string BackendName() const;
   std::size_t CachedSprites() const { return sprites_.TextureCount(); }

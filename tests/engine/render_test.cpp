@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/sdl/SdlSpriteCache.h"
+#include "engine/res/Resources.h"
+#include "engine/res/Sprite.h"
+#include "engine/res/Template.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScreenComposer.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiRoot.h"
+
+using engine::Pixels;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtureRoot = fs::path(PULSEGYM_SOURCE_DIR) / "tests/data/resources";
+const fs::path kShippedRoot = fs::path(PULSEGYM_SOURCE_DIR) / "resources";
+
+// A screen of every kind of thing a window shows: a backdrop, a plain image, a sprite button with
+// a label, a title, and a list of rows inside a clipped scroll view (rows past the view hidden).
+constexpr const char* kProbeScreen = R"json({
+  "name": "RenderProbe",
+  "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+  "children": [
+    { "name": "Backdrop",
+      "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+      "components": [ { "type": "Image", "color": "203040FF" } ] },
+    { "name": "Badge",
+      "rect": { "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                "anchoredPosition": [100, 1600], "sizeDelta": [200, 200] },
+      "components": [ { "type": "Image", "color": "E02020FF" } ] },
+    { "name": "Title",
+      "rect": { "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                "anchoredPosition": [0, -400], "sizeDelta": [0, 160] },
+      "components": [ { "type": "Text", "text": "PULSE GYM", "fontSize": 120, "color": "FFFFFFFF",
+                        "align": "center" } ] },
+    { "name": "Btn",
+      "rect": { "anchoredPosition": [0, 240], "sizeDelta": [480, 192] },
+      "components": [ { "type": "Image", "sprite": "Common/btn_02" }, { "type": "Button" } ],
+      "children": [
+        { "name": "Label",
+          "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+          "components": [ { "type": "Text", "text": "TRAIN", "fontSize": 64, "color": "FFFFFFFF",
+                            "align": "center" } ] } ] },
+    { "name": "List",
+      "rect": { "anchoredPosition": [0, -360], "sizeDelta": [800, 600] },
+      "components": [ { "type": "Image", "color": "101010FF" }, { "type": "RectMask2D" },
+                      { "type": "ScrollRect", "content": "Content" } ],
+      "children": [
+        { "name": "Content",
+          "rect": { "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 1500] },
+          "components": [ { "type": "VerticalLayoutGroup", "spacing": 20, "childForceExpandHeight": false } ],
+          "children": [
+            { "name": "Row0", "rect": { "sizeDelta": [800, 130] },
+              "components": [ { "type": "Image", "color": "F0C020FF" } ] },
+            { "name": "Row1", "rect": { "sizeDelta": [800, 130] },
+              "components": [ { "type": "Image", "color": "F0C020FF" } ] },
+            { "name": "Row2", "rect": { "sizeDelta": [800, 130] },
+              "components": [ { "type": "Image", "color": "F0C020FF" } ] },
+            { "name": "Row3", "rect": { "sizeDelta": [800, 130] },
+              "components": [ { "type": "Image", "color": "F0C020FF" } ] },
+            { "name": "Row4", "rect": { "sizeDelta": [800, 130] },
+              "components": [ { "type": "Image", "color": "F0C020FF" } ] },
+            { "name": "Row5", "rect": { "sizeDelta": [800, 130] },
+              "components": [ { "type": "Image", "color": "F0C020FF" } ] },
+            { "name": "Row6", "rect": { "sizeDelta": [800, 130] },
+              "components": [ { "type": "Image", "color": "F0C020FF" } ] } ] } ] }
+  ]
+})json";
+
+// Reference pixels (origin bottom-left) to the pixels of a 540x960 output (origin top-left).
+Pixels::Rgba At(const Pixels& p, float referenceX, float referenceY) {
+  return p.At(static_cast<int>(referenceX * 0.5f), static_cast<int>((1920.0f - referenceY) * 0.5f));
+}
+
+bool Near(Pixels::Rgba c, int r, int g, int b, int tolerance = 12) {
+  return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+std::string Describe(Pixels::Rgba c) {
+  return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+         std::to_string(c.a);
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(kFixtureRoot);
+    engine::RegisterUiComponents();
+    app_.BeginRun();
+    shot_ = fs::temp_directory_path() / ("pulsegym-render-" + std::to_string(::getpid()) + ".png");
+  }
+  void TearDown() override {
+    app_.EndRun();
+    engine::Resources::SetRoot(kShippedRoot);
+    std::error_code ec;
+    fs::remove(shot_, ec);
+  }
+
+  engine::GameObject* ShowProbe() {
+    auto tmpl = engine::Template::Parse(kProbeScreen, "RenderProbe");
+    if (!tmpl) return nullptr;
+    templates_.push_back(std::move(tmpl));
+    return templates_.back()->Instantiate(
+        engine::UiRoot::GetCanvas(engine::CanvasLayer::Normal)->transform());
+  }
+
+  void Draw(engine::SdlRenderer& renderer) {
+    engine::DrawList list;
+    engine::ScreenComposer::Compose(app_.GetScene(), list);
+    renderer.Draw(list);
+  }
+
+  engine::LogCapture log_;
+  engine::Application app_;
+  std::vector<std::unique_ptr<engine::Template>> templates_;
+  fs::path shot_;
+};
+
+TEST_F(RenderTest, AScreenOfImagesTextsAButtonAndAListRendersOffScreenToAPng) {
+  ASSERT_TRUE(ShowProbe());
+  auto renderer = engine::SdlRenderer::Offscreen(540, 960);
+  ASSERT_TRUE(renderer);
+  Draw(*renderer);
+  ASSERT_TRUE(renderer->SaveScreenshot(shot_));
+  const Pixels png = engine::Screenshot::ReadPng(shot_);
+  ASSERT_EQ(png.width, 540);
+  ASSERT_EQ(png.height, 960);
+  EXPECT_TRUE(png.data == renderer->ReadPixels().data) << "the file holds what was drawn";
+
+  EXPECT_TRUE(Near(At(png, 20, 20), 0x20, 0x30, 0x40)) << Describe(At(png, 20, 20));
+  EXPECT_TRUE(Near(At(png, 200, 1700), 0xE0, 0x20, 0x20)) << Describe(At(png, 200, 1700));
+  // The button's sprite (#3cb371), left of its label.
+  EXPECT_TRUE(Near(At(png, 340, 1200), 0x3C, 0xB3, 0x71)) << Describe(At(png, 340, 1200));
+  // The first rows of the list show; the list's own backdrop shows between them; nothing of the
+  // rows below the view spills out.
+  EXPECT_TRUE(Near(At(png, 540, 830), 0xF0, 0xC0, 0x20)) << Describe(At(png, 540, 830));
+  EXPECT_TRUE(Near(At(png, 540, 760), 0x10, 0x10, 0x10)) << Describe(At(png, 540, 760));
+  EXPECT_TRUE(Near(At(png, 540, 280), 0x20, 0x30, 0x40)) << Describe(At(png, 540, 280));
+
+  // The texts left light pixels in their boxes (a font from the system's packages).
+  int light = 0;
+  for (int y = 200; y < 280; ++y) {
+    for (int x = 0; x < 540; ++x) {
+      const Pixels::Rgba c = png.At(x, y);
+      if (c.r > 200 && c.g > 200 && c.b > 200) ++light;
+    }
+  }
+  EXPECT_GT(light, 500) << "the title was not drawn";
+  EXPECT_GT(renderer->CachedTextLines(), 0u);
+}
+
+TEST_F(RenderTest, SpritesAreRasterisedPerDrawnSizeAndTextLinesAreReused) {
+  engine::GameObject* probe = ShowProbe();
+  ASSERT_TRUE(probe);
+  auto renderer = engine::SdlRenderer::Offscreen(540, 960);
+  ASSERT_TRUE(renderer);
+  Draw(*renderer);
+  Draw(*renderer);
+  EXPECT_EQ(renderer->CachedSprites(), 1u);
+  const std::size_t lines = renderer->CachedTextLines();
+  // Twice the size needs a raster of its own; the old one stays for when it shrinks back.
+  probe->transform()->Find("Btn")->sizeDelta = {960, 384};
+  Draw(*renderer);
+  EXPECT_EQ(renderer->CachedSprites(), 2u);
+  EXPECT_EQ(renderer->CachedTextLines(), lines);
+
+  struct Case {
+    engine::Vec2 drawn;
+    int width;
+    int height;
+  };
+  // Sizes round up to steps of half an octave, keeping the aspect.
+  const Case cases[] = {{{240, 96}, 256, 102}, {{250, 100}, 256, 102}, {{96, 240}, 102, 256}, {{1, 1}, 8, 8}};
+  for (const Case& c : cases) {
+    int w = 0;
+    int h = 0;
+    engine::SdlSpriteCache::RasterSize(c.drawn, w, h);
+    EXPECT_EQ(w, c.width) << c.drawn.x << "x" << c.drawn.y;
+    EXPECT_EQ(h, c.height) << c.drawn.x << "x" << c.drawn.y;
+  }
+}
+
+TEST_F(RenderTest, AWiderOutputShowsTheWholeScreenBetweenBlackBars) {
+  ASSERT_TRUE(ShowProbe());
+  auto renderer = engine::SdlRenderer::Offscreen(1000, 960);
+  ASSERT_TRUE(renderer);
+  Draw(*renderer);
+  const Pixels p = renderer->ReadPixels();
+  ASSERT_EQ(p.width, 1000);
+  EXPECT_TRUE(Near(p.At(100, 480), 0, 0, 0, 0)) << Describe(p.At(100, 480));
+  EXPECT_TRUE(Near(p.At(900, 480), 0, 0, 0, 0)) << Describe(p.At(900, 480));
+  EXPECT_TRUE(Near(p.At(240, 950), 0x20, 0x30, 0x40)) << Describe(p.At(240, 950));
+  const engine::Letterbox box = renderer->CurrentLetterbox();
+  EXPECT_FLOAT_EQ(box.offset.x, 230.0f);
+}
+
+TEST_F(RenderTest, TheWorldIsDrawnThroughTheCameraBeneathTheInterface) {
+  engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographicSize = 10.0f;  // 20 units tall: 96 reference pixels a unit
+  camera->backgroundColor = {0.2f, 0.6f, 0.2f, 1.0f};
+  cameraObject->transform()->localPosition = {2, 1, -10};
+  EXPECT_FLOAT_EQ(camera->PixelsPerUnit(), 96.0f);
+  const engine::Vec3 centre = camera->WorldToScreenPoint({2, 1, 0});
+  EXPECT_FLOAT_EQ(centre.x, 540.0f);
+  EXPECT_FLOAT_EQ(centre.y, 960.0f);
+  const engine::Vec3 back = camera->ScreenToWorldPoint(camera->WorldToScreenPoint({5, -3, 0}));
+  EXPECT_NEAR(back.x, 5.0f, 1e-4f);
+  EXPECT_NEAR(back.y, -3.0f, 1e-4f);
+
+  engine::GameObject* figure = engine::GameObject::Create("Figure");
+  auto* sprite = figure->AddComponent<engine::SpriteRenderer>();
+  sprite->sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+  ASSERT_TRUE(sprite->sprite);
+  sprite->pixelsPerUnit = 24.0f;  // 240x96 px: 10 x 4 units
+  figure->transform()->localPosition = {2, 1, 0};
+
+  // A small interface box over the middle of the world sprite.
+  engine::GameObject* box =
+      engine::GameObject::Create("Box", engine::UiRoot::GetCanvas(engine::CanvasLayer::Normal)->transform());
+  box->transform()->sizeDelta = {100, 100};
+  box->AddComponent<engine::Image>()->color = {1, 1, 1, 1};
+
+  auto renderer = engine::SdlRenderer::Offscreen(540, 960);
+  ASSERT_TRUE(renderer);
+  Draw(*renderer);
+  const Pixels p = renderer->ReadPixels();
+  EXPECT_TRUE(Near(At(p, 20, 20), 51, 153, 51)) << "camera background " << Describe(At(p, 20, 20));
+  // The sprite spans 960 x 384 reference pixels about the centre.
+  EXPECT_TRUE(Near(At(p, 200, 960), 0x3C, 0xB3, 0x71)) << Describe(At(p, 200, 960));
+  EXPECT_TRUE(Near(At(p, 540, 960), 255, 255, 255)) << "the interface draws over the world";
+}
+
+TEST(TextLayoutTest, BreaksAtNewlinesAndBetweenWordsAndInsideOverlongWords) {
+  // Every byte 10 px wide, except that a two-byte letter counts once.
+  const engine::TextLayout::Measure measure = [](std::string_view s) {
+    float w = 0;
+    for (unsigned char c : s) {
+      if ((c & 0xC0) != 0x80) w += 10;
+    }
+    return w;
+  };
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"one two three", 0, {"one two three"}},
+      {"one two three", 75, {"one two", "three"}},
+      {"one\ntwo", 1000, {"one", "two"}},
+      {"abcdefghij", 40, {"abcd", "efgh", "ij"}},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9", 20, {"\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::TextLayout::BreakLines(c.text, c.width, measure), c.lines)
+        << c.text << " in " << c.width;
+  }
+}
+
+TEST_F(RenderTest, AnOverrideSpriteShowsInsteadOfTheSpriteWhileSet) {
+  engine::Sprite normal;
+  normal.path = "Atlas/Test/normal";
+  normal.size = {100, 50};
+  engine::Sprite pressed;
+  pressed.path = "Atlas/Test/pressed";
+  pressed.size = {50, 50};
+  engine::GameObject* go =
+      engine::GameObject::Create("Icon", engine::UiRoot::GetCanvas(engine::CanvasLayer::Normal)->transform());
+  go->transform()->sizeDelta = {200, 100};
+  auto* image = go->AddComponent<engine::Image>();
+  image->sprite = &normal;
+  auto drawnSprite = [this] {
+    engine::DrawList list;
+    engine::ScreenComposer::Compose(app_.GetScene(), list);
+    return list.Commands().empty() ? nullptr : list.Commands().back().sprite;
+  };
+  EXPECT_EQ(drawnSprite(), &normal);
+  image->overrideSprite = &pressed;
+  image->preserveAspect = true;
+  EXPECT_EQ(drawnSprite(), &pressed);
+  // Kept to its own square aspect, the raster asked for is 100x100, not the rect's 200x100.
+  engine::DrawList list;
+  engine::ScreenComposer::Compose(app_.GetScene(), list);
+  EXPECT_FLOAT_EQ(list.Commands().back().rasterSize.x, 100.0f);
+  EXPECT_FLOAT_EQ(list.Commands().back().rasterSize.y, 100.0f);
+  image->overrideSprite = nullptr;
+  EXPECT_EQ(drawnSprite(), &normal);
+}
+
+TEST(NullRendererTest, CountsFramesAndRefusesScreenshots) {
+  engine::LogCapture log;
+  engine::NullRenderer renderer;
+  engine::DrawList list;
+  list.AddQuad(nullptr, {}, {0, 0}, {10, 0}, {0, 10}, engine::Color::White());
+  renderer.Draw(list);
+  renderer.Present();
+  EXPECT_EQ(renderer.FramesDrawn(), 1);
+  EXPECT_EQ(renderer.LastCommandCount(), 1u);
+  EXPECT_FALSE(renderer.SaveScreenshot("never.png"));
+  EXPECT_EQ(log.Count("screenshot not taken"), 1u);
+  EXPECT_FALSE(fs::exists("never.png"));
+
+  auto offscreen = engine::SdlRenderer::Offscreen(54, 96);
+  ASSERT_TRUE(offscreen);
+  EXPECT_FALSE(offscreen->SaveScreenshot(fs::temp_directory_path() / "pulsegym-nothing-drawn.png"));
+  EXPECT_TRUE(offscreen->ReadPixels().Empty());
+}
+
+}  // namespace
