@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -7,6 +8,11 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/WindowRunner.h"
+#include "engine/res/Resources.h"
 #include "game/frame/CommandLine.h"
 #include "game/frame/GameHost.h"
 #include "game/runner/Script.h"
@@ -19,14 +25,27 @@
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 3.0;
+constexpr int kExitNoWindow = 1;
 constexpr int kExitScriptUnreadable = 2;
 
-GameOptions OptionsFrom(const CommandLine& cl) {
+GameOptions OptionsFrom(const CommandLine& cl, bool headless = true) {
   GameOptions options;
   options.dataDir = cl.dataDir;
-  options.headless = true;
+  options.headless = headless;
   options.fresh = cl.fresh;
   return options;
+}
+
+// Settings that hold for every kind of run: where the resources are, and the random seed.
+void ApplyProcessSettings(const CommandLine& cl, const char* argv0) {
+  engine::Resources::SetRoot(cl.resources.empty() ? engine::Resources::FindDefaultRoot(argv0) : cl.resources);
+  if (cl.seed) engine::Random::SetSeed(*cl.seed);
+}
+
+// Headless there is no frame on screen; the screenshot draws the scene as it stands, off screen.
+void SaveHeadlessScreenshot(const CommandLine& cl, GameHost& host) {
+  if (cl.screenshot.empty() || !host.App().HasRun()) return;
+  engine::Screenshot::Capture(host.App().GetScene(), cl.screenshot);
 }
 
 // Headless runs keep their own wall clock: it starts at --clock (or now) and moves with the frames.
@@ -53,8 +72,11 @@ int RunScript(const CommandLine& cl) {
   GameHost host(OptionsFrom(cl));
   host.Boot();
   host.Frames(1);
-  ScriptRunner runner(host, std::cout);
+  ScriptRunnerOptions runnerOptions;
+  runnerOptions.offscreen = cl.offscreen;
+  ScriptRunner runner(host, std::cout, runnerOptions);
   const int failed = runner.Run(script);
+  SaveHeadlessScreenshot(cl, host);
   host.Quit();
   return failed == 0 ? 0 : 1;
 }
@@ -65,13 +87,40 @@ int RunHeadless(const CommandLine& cl) {
   engine::Log::Info("data folder: " + cl.dataDir.string());
   host.Boot();
   host.Advance(cl.seconds.value_or(kDefaultHeadlessSeconds));
+  SaveHeadlessScreenshot(cl, host);
   host.Quit();
+  return 0;
+}
+
+// Plays in a window on the real clock, or with --offscreen in memory without a display (which,
+// having no close button, stops after --seconds or a few seconds).
+int RunWindow(const CommandLine& cl, std::chrono::steady_clock::time_point programStart) {
+  GameHost host(OptionsFrom(cl, false));
+  engine::Log::Info("data folder: " + cl.dataDir.string());
+  engine::WindowRunner window(host.App());
+  engine::WindowOptions options;
+  options.offscreen = cl.offscreen;
+  options.programStart = programStart;
+  if (!window.Open(options)) {
+    std::fputs(
+        "pulsegym: the game window could not be opened (is there a display?); "
+        "--headless or --offscreen run without one\n",
+        stderr);
+    return kExitNoWindow;
+  }
+  host.Boot();
+  const double seconds = cl.seconds.value_or(cl.offscreen ? kDefaultHeadlessSeconds : 0.0);
+  const engine::FrameTiming timing = window.Run(seconds);
+  if (!cl.screenshot.empty()) window.SaveScreenshot(cl.screenshot);
+  host.Quit();
+  if (cl.timing) std::printf("timing: %s\n", timing.Describe().c_str());
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto programStart = std::chrono::steady_clock::now();
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cl = CommandLine::Parse(args);
   if (!cl.error.empty()) {
@@ -86,10 +135,8 @@ int main(int argc, char** argv) {
     std::printf("pulsegym %s\n", PULSEGYM_VERSION);
     return 0;
   }
+  ApplyProcessSettings(cl, argc > 0 ? argv[0] : nullptr);
   if (!cl.script.empty()) return RunScript(cl);
-  if (!cl.headless) {
-    std::fputs("pulsegym: the game window is not available in this build yet; running a short headless session\n",
-               stderr);
-  }
-  return RunHeadless(cl);
+  if (cl.headless) return RunHeadless(cl);
+  return RunWindow(cl, programStart);
 }

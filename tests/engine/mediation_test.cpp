@@ -47,7 +47,8 @@ struct EventLog {
         [this](bool available) { seen.push_back(available ? "rv available" : "rv unavailable"); });
     e.rewardedVideoAdStarted.Add(note("rv started"));
     e.rewardedVideoAdEnded.Add(note("rv ended"));
-    e.rewardedVideoAdRewarded.Add([this](const engine::MediationPlacement&) { seen.push_back("rv rewarded"); });
+    e.rewardedVideoAdRewarded.Add(
+        [this](const engine::MediationPlacement&) { seen.push_back("rv rewarded"); });
     e.rewardedVideoAdShowFailed.Add(noteError("rv show failed"));
     e.bannerAdLoaded.Add(note("banner loaded"));
     e.bannerAdLoadFailed.Add(noteError("banner load failed"));
@@ -211,13 +212,14 @@ TEST(SimulatedAdNetworkTest, ScriptedRunsDecideAvailabilityAndOutcome) {
   events.Take();
   ASSERT_TRUE(net.FinishShowingWatched());
   RunFor(net, kFrame);
-  EXPECT_EQ(events.Take(), (std::vector<std::string>{"rv ended", "rv rewarded", "rv closed", "rv available"}));
+  EXPECT_EQ(events.Take(),
+            (std::vector<std::string>{"rv ended", "rv rewarded", "rv closed", "rv available"}));
 
   net.ShowRewardedVideo();
   ASSERT_TRUE(net.FailShowing());
   RunFor(net, kFrame);
-  EXPECT_EQ(events.Take(),
-            (std::vector<std::string>{"rv opened", "rv unavailable", "rv started", "rv show failed 524", "rv available"}));
+  EXPECT_EQ(events.Take(), (std::vector<std::string>{"rv opened", "rv unavailable", "rv started",
+                                                     "rv show failed 524", "rv available"}));
 
   net.SetRewardedAvailable(false);
   RunFor(net, kFrame);
@@ -241,7 +243,8 @@ TEST(SimulatedAdNetworkTest, InterstitialLoadsAnswerOnAFrameAfterTheRequest) {
   RunFor(net, kFrame);
   EXPECT_EQ(events.Take(), std::vector<std::string>{"inter load failed 509"});
   RunFor(net, kFrame);
-  EXPECT_EQ(events.Take(), std::vector<std::string>{"inter load failed 509"}) << "the reload answers a frame later";
+  EXPECT_EQ(events.Take(), std::vector<std::string>{"inter load failed 509"})
+      << "the reload answers a frame later";
   EXPECT_EQ(net.InterstitialLoadsRequested(), 3);
 }
 
@@ -257,8 +260,8 @@ TEST(SimulatedAdNetworkTest, InterstitialShowsOnceAndClosing) {
   ASSERT_EQ(net.ShowingKind(), AdKind::Interstitial);
   ASSERT_TRUE(net.FinishShowingWatched());
   RunFor(net, kFrame);
-  EXPECT_EQ(events.Take(),
-            (std::vector<std::string>{"inter ready", "inter opened", "inter show succeeded", "inter closed"}));
+  EXPECT_EQ(events.Take(), (std::vector<std::string>{"inter ready", "inter opened", "inter show succeeded",
+                                                     "inter closed"}));
   net.ShowInterstitial();
   RunFor(net, kFrame);
   EXPECT_EQ(events.Take(), std::vector<std::string>{"inter show failed 509"});
@@ -371,7 +374,8 @@ TEST_F(SimulatedAdOverlayTest, ClosedWithThePointerBeforeTheEndEarnsNothing) {
   app_.Advance(1.0);
   TapClose();
   app_.Step();
-  EXPECT_EQ(log_->Take(), (std::vector<std::string>{"rv opened", "rv unavailable", "rv started", "rv closed"}));
+  EXPECT_EQ(log_->Take(),
+            (std::vector<std::string>{"rv opened", "rv unavailable", "rv started", "rv closed"}));
   EXPECT_FALSE(net_->IsShowing());
 }
 

@@ -105,15 +105,14 @@ TEST_F(OfflineClockTest, AnOfferGoesToTheOfflineWindowAndCollectingPaysAndShowsT
   Send::SendMsg(SendType::LeaveGame);
   engine::Clock::Advance(119);
   Send::SendMsg(SendType::OpenGame);
-  EXPECT_EQ(OfflineEarnings::TryOffer(), std::nullopt);
-  EXPECT_TRUE(offered.empty());
+  EXPECT_TRUE(offered.empty()) << "under two minutes away nothing is offered";
 
   Send::SendMsg(SendType::LeaveGame);
   engine::Clock::Advance(3600);
   Send::SendMsg(SendType::OpenGame);
-  const std::optional<double> offer = OfflineEarnings::TryOffer();
+  const std::optional<double> offer = OfflineEarnings::GetOfflineReward();
   ASSERT_TRUE(offer);
-  EXPECT_EQ(offered, (std::vector<double>{*offer}));
+  EXPECT_EQ(offered, (std::vector<double>{*offer})) << "coming back offers the time away, once";
 
   Currency().SetGold(50.0);
   EXPECT_TRUE(OfflineEarnings::Collect(*offer, 1));

@@ -1,10 +1,92 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "engine/core/Transform.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/res/ComponentRegistry.h"
+#include "engine/res/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/Text.h"
+#include "game/economy/CurrencyMgr.h"
+#include "game/economy/ExerciseData.h"
+#include "game/economy/OfflineEarnings.h"
+#include "game/economy/PersonData.h"
+#include "game/economy/PersonMgr.h"
+#include "game/rewards/GiftMgr.h"
+#include "game/rewards/SignMgr.h"
 #include "game/runner/Script.h"
 #include "game/runner/ScriptRunner.h"
+#include "game/services/AdMediator.h"
+#include "game/windows/BaseWindowWrapper.h"
+#include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
+
+// A stand-in for the screens still to come: each button calls the manager a real screen would, so
+// a script can play a session by taps through the event system (tests/scripts/qa/Win_QaWindow.json).
+class QaWindow : public BaseWindowWrapper<QaWindow> {
+ public:
+  static constexpr double kEnergyPerTap = 100.0;
+  static constexpr double kAdReward = 500.0;
+
+  void InitCtrl() override {
+    Wire("Energy", [] { CurrencyMgr::Instance().AddGold(kEnergyPerTap); });
+    Wire("BuyWarmUp", [] {
+      PersonMgr::Instance().GetPersonData(0)->GetExerciseData(ExercisesType::WarmUp)->TryLevelUp();
+    });
+    Wire("Sign", [] { SignMgr::Instance().TrySign(1); });
+    Wire("Gift", [] {
+      GiftMgr& gifts = GiftMgr::Instance();
+      gifts.GetReward(gifts.GetGiftData(gifts.CurrentId()), 1);
+    });
+    Wire("Watch", [] {
+      AdMediator::Instance().ShowReward(
+          ADType::Gift, [] { CurrencyMgr::Instance().AddGold(kAdReward); }, [] {});
+    });
+    // What the offline window does: offer the earnings of the absence and pay them once.
+    Wire("Offline", [] {
+      if (auto reward = OfflineEarnings::TryOffer()) OfflineEarnings::Collect(*reward, 1);
+    });
+    Wire("Hidden", [] { ADD_FAILURE() << "a button under the pop-up was clicked"; });
+  }
+
+ private:
+  void Wire(const char* name, std::function<void()> action) {
+    engine::Transform* node = transform()->Find(name);
+    auto* button = node ? node->gameObject()->GetComponent<engine::Button>() : nullptr;
+    if (!button) {
+      ADD_FAILURE() << "the QA window has no button " << name;
+      return;
+    }
+    button->onClick.AddListener(std::move(action));
+  }
+};
+
+// Writes where a drag ended relative to its start into its "Moved" label, for scripts to read.
+class QaDragProbe : public engine::Component,
+                    public engine::BeginDragHandler,
+                    public engine::DragHandler,
+                    public engine::EndDragHandler {
+ public:
+  void OnBeginDrag(engine::PointerEventData&) override {}
+  void OnDrag(engine::PointerEventData&) override {}
+  void OnEndDrag(engine::PointerEventData& data) override {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f,%.0f", static_cast<double>(data.position.x - data.pressPosition.x),
+                  static_cast<double>(data.position.y - data.pressPosition.y));
+    if (engine::Transform* moved = transform()->Find("Moved")) {
+      moved->gameObject()->GetComponent<engine::Text>()->text = buf;
+    }
+  }
+};
 
 namespace {
 
@@ -19,8 +101,29 @@ TEST(ScriptParse, QuotesCommentsAndBlankLines) {
   ASSERT_EQ(s.commands.size(), 3u);
   EXPECT_EQ(s.commands[0].line, 3);
   EXPECT_EQ(s.commands[0].args, std::vector<std::string>{"MainWindow/Scroll View/#2/Btn"});
-  EXPECT_EQ(s.commands[1].args, (std::vector<std::string>{"text", "MainWindow/Day Goal", "==", "Day 1 # of 30"}));
+  EXPECT_EQ(s.commands[1].args,
+            (std::vector<std::string>{"text", "MainWindow/Day Goal", "==", "Day 1 # of 30"}));
   EXPECT_EQ(s.commands[2].line, 5);
+}
+
+TEST(ScriptParse, AHashInsideATargetNamesAChildRatherThanStartingAComment) {
+  Script s = Script::Parse("tap MainWindow/Bottom/Content/#2/BtnUpgrade #the third row\nwait 1#x\n");
+  EXPECT_FALSE(s.Ok()) << "a word glued to a hash is not a number";
+  EXPECT_EQ(s.errorLine, 2);
+  s = Script::Parse("tap MainWindow/Bottom/Content/#2/BtnUpgrade #the third row\n#tap Nothing\n");
+  ASSERT_TRUE(s.Ok()) << s.error;
+  ASSERT_EQ(s.commands.size(), 1u);
+  EXPECT_EQ(s.commands[0].args, std::vector<std::string>{"MainWindow/Bottom/Content/#2/BtnUpgrade"});
+}
+
+TEST(ScriptScreenshot, WritesOnlyRelativePngPathsBelowTheCurrentFolder) {
+  const std::pair<const char*, bool> cases[] = {
+      {"out/demo-1.png", true}, {"shot.png", true},        {"out/./a.png", true},
+      {"/tmp/shot.png", false}, {"../shot.png", false},    {"out/../../shot.png", false},
+      {"out/shot.txt", false},  {"shot", false},           {".png", false},
+      {"out\\shot.png", false}, {"out/\nshot.png", false},
+  };
+  for (const auto& [path, safe] : cases) EXPECT_EQ(ScriptRunner::IsSafeScreenshotPath(path), safe) << path;
 }
 
 TEST(ScriptParse, RejectsMalformedLinesNamingTheLine) {
@@ -80,8 +183,9 @@ TEST_F(ScriptRunnerTest, ReportsEachExpectationAndClosesWithTheFailureCount) {
   int failed = 0;
   std::string out = Play("wait 1\nexpect pref Nope == 1\nexpect log \"Launch Awake\" == 1\n", failed);
   EXPECT_EQ(failed, 1);
-  EXPECT_NE(out.find(R"({"line":2,"cmd":"expect","query":"pref Nope","value":null)"), std::string::npos) << out;
-  EXPECT_NE(out.find(R"("query":"log Launch Awake","value":1,"op":"==","expected":"1","ok":true})"),
+  EXPECT_NE(out.find(R"({"line":2,"cmd":"expect","query":"pref Nope","value":null)"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(R"("query":"log Launch Awake","value":1,"ok":true,"op":"==","expected":"1"})"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("{\"done\":true,\"failed\":1}\n"), std::string::npos) << out;
@@ -103,5 +207,127 @@ TEST_F(ScriptRunnerTest, WaitMovesTheWallClockWithGameTime) {
   Play("wait 120\nclock +3600\n", failed);
   EXPECT_NEAR(engine::Clock::UnixNow() - before, 3720.0, 0.01);
 }
+
+TEST_F(ScriptRunnerTest, EventCountsOfAQuitRunStayReadableUntilTheNextBoot) {
+  Boot();
+  int failed = 0;
+  std::string out = Play(
+      "expect event Day == 1\n"
+      "quit\n"
+      "expect event Day == 1\n"
+      "restart\n"
+      "expect event Day == 0\n",
+      failed);
+  EXPECT_EQ(failed, 0) << out;
+}
+
+// A run whose resources are the game's plus the QA window (and the test sprites it shows).
+class QaRunFixture : public GameRunFixture {
+ protected:
+  static std::filesystem::path SourceDir() { return PULSEGYM_SOURCE_DIR; }
+
+  void UseQaResources(const std::string& name) {
+    previousRoot_ = engine::Resources::Root();
+    root_ = std::filesystem::path(::testing::TempDir()) / ("pulsegym_qa_" + name);
+    std::filesystem::remove_all(root_);
+    const auto recursive = std::filesystem::copy_options::recursive;
+    std::filesystem::copy(SourceDir() / "resources", root_, recursive);
+    // The test sprites win over any of the game's with the same name.
+    std::filesystem::copy(SourceDir() / "tests/data/resources/Atlas", root_ / "Atlas",
+                          recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(SourceDir() / "tests/scripts/qa/Win_QaWindow.json",
+                               root_ / "ui/Win_QaWindow.json");
+    engine::Resources::SetRoot(root_);
+    engine::ComponentRegistry::Register<QaDragProbe>("QaDragProbe");
+    QaWindow::RegisterWindowType();
+  }
+
+  void BootWithQaWindow() {
+    Boot();
+    WindowMgr::Instance().OpenWindow("QaWindow");
+    ASSERT_TRUE(WindowMgr::Instance().IsOpen("QaWindow"));
+  }
+
+  void TearDown() override {
+    GameRunFixture::TearDown();
+    engine::ComponentRegistry::Unregister("QaDragProbe");
+    engine::ComponentRegistry::Unregister("QaWindow");
+    if (!root_.empty()) {
+      engine::Resources::SetRoot(previousRoot_);
+      std::filesystem::remove_all(root_);
+    }
+  }
+
+  std::filesystem::path previousRoot_;
+  std::filesystem::path root_;
+};
+
+using QaScreenshotTest = QaRunFixture;
+
+TEST_F(QaScreenshotTest, DrawsTheScreenOffScreenIntoRelativePngFilesOnly) {
+  UseQaResources("screenshot");
+  BootWithQaWindow();
+  const std::filesystem::path previousCwd = std::filesystem::current_path();
+  std::filesystem::current_path(root_);
+  std::ostringstream out;
+  ScriptRunnerOptions options;
+  options.offscreen = true;
+  ScriptRunner runner(Host(), out, options);
+  const int failed = runner.Run(Script::Parse("screenshot shots/qa.png\nscreenshot /tmp/pulsegym-qa.png\n"));
+  const engine::Pixels shot = engine::Screenshot::ReadPng(root_ / "shots/qa.png");
+  std::filesystem::current_path(previousCwd);
+
+  EXPECT_EQ(failed, 1) << out.str();
+  EXPECT_NE(out.str().find(R"("line":2,"cmd":"screenshot","ok":false)"), std::string::npos) << out.str();
+  ASSERT_FALSE(shot.Empty());
+  EXPECT_EQ(shot.width, 1080);
+  EXPECT_EQ(shot.height, 1920);
+  // The energy button's sprite is green; rows count from the top, the interface from the bottom.
+  const engine::Pixels::Rgba energy = shot.At(540, 1920 - (960 + 700));
+  EXPECT_GT(energy.g, energy.r);
+  EXPECT_GT(energy.g, 100);
+}
+
+// Plays tests/scripts/qa/*.script against a run with the QA window open. Like the CTest scripts, a
+// script names the failures it expects in a "# expect-failures: N" line.
+class QaScriptTest : public QaRunFixture, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    QaRunFixture::SetUp();
+    UseQaResources(GetParam());
+  }
+};
+
+std::vector<std::string> QaScriptNames() {
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(PULSEGYM_SOURCE_DIR) / "tests/scripts/qa")) {
+    if (entry.path().extension() == ".script") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int ExpectedFailures(const std::string& text) {
+  const std::string marker = "# expect-failures: ";
+  const std::size_t at = text.find(marker);
+  return at == std::string::npos ? 0 : std::stoi(text.substr(at + marker.size()));
+}
+
+TEST_P(QaScriptTest, PlaysToTheEndWithTheFailuresItNames) {
+  std::ifstream file(SourceDir() / "tests/scripts/qa" / (GetParam() + ".script"));
+  std::stringstream text;
+  text << file.rdbuf();
+  Script script = Script::Parse(text.str());
+  ASSERT_TRUE(script.Ok()) << "line " << script.errorLine << ": " << script.error;
+  BootWithQaWindow();
+  std::ostringstream out;
+  ScriptRunner runner(Host(), out);
+  const int failed = runner.Run(script);
+  EXPECT_EQ(failed, ExpectedFailures(text.str())) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, QaScriptTest, ::testing::ValuesIn(QaScriptNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

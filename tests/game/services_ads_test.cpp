@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/SimulatedAdNetwork.h"
+#include "engine/platform/SimulatedAdOverlay.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/ui/EventSystem.h"
 #include "game/frame/Send.h"
 #include "game/services/AdManager.h"
 #include "game/services/AdMediator.h"
@@ -88,8 +94,10 @@ TEST_F(AdsTest, WatchedVideoPaysTheLatestCallerATenthOfASecondLater) {
   BusRecorder bus;
   bus.Listen();
   std::vector<std::string> paid;
-  AdMediator::Instance().ShowReward(ADType::Gift, [&] { paid.push_back("Gift"); }, nullptr);
-  AdMediator::Instance().ShowReward(ADType::Sign, [&] { paid.push_back("Sign"); }, nullptr);
+  AdMediator::Instance().ShowReward(
+      ADType::Gift, [&] { paid.push_back("Gift"); }, nullptr);
+  AdMediator::Instance().ShowReward(
+      ADType::Sign, [&] { paid.push_back("Sign"); }, nullptr);
   Host().Frames(1);
   ASSERT_TRUE(Network().IsShowing());
   EXPECT_EQ(log_.Count("Show Reward"), 2u);
@@ -120,7 +128,8 @@ TEST_F(AdsTest, ClosedEarlyOrFailedVideoGrantsNothing) {
   int paid = 0;
   int cancelled = 0;
 
-  AdMediator::Instance().ShowReward(ADType::DayUp, [&] { ++paid; }, [&] { ++cancelled; });
+  AdMediator::Instance().ShowReward(
+      ADType::DayUp, [&] { ++paid; }, [&] { ++cancelled; });
   Host().Frames(1);
   ASSERT_TRUE(Network().FinishShowingClosedEarly());
   Host().Advance(1.0);
@@ -130,11 +139,13 @@ TEST_F(AdsTest, ClosedEarlyOrFailedVideoGrantsNothing) {
   EXPECT_EQ(bus.adCompletes, 0);
   EXPECT_EQ(engine::AppEvents::Count("RewardVideo_Complete"), 0);
 
-  AdMediator::Instance().ShowReward(ADType::DayUp, [&] { ++paid; }, [&] { ++cancelled; });
+  AdMediator::Instance().ShowReward(
+      ADType::DayUp, [&] { ++paid; }, [&] { ++cancelled; });
   Host().Frames(1);
   ASSERT_TRUE(Network().FailShowing());
   Host().Advance(1.0);
-  EXPECT_EQ(log_.Count("【RewardedVideoAdShowFailedEvent : code 524: the advertisement could not be shown"), 1u);
+  EXPECT_EQ(log_.Count("【RewardedVideoAdShowFailedEvent : code 524: the advertisement could not be shown"),
+            1u);
   EXPECT_EQ(paid, 0);
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(bus.adCompletes, 0);
@@ -150,7 +161,12 @@ TEST_F(AdsTest, AvailabilityEventsAreLoggedOnlyWhenAVideoArrives) {
 }
 
 TEST_F(AdsTest, InitialisationOrderAndTheKeyStaysOutOfTheLog) {
-  SdkSettings::Current().appKey = "k3y-from-the-command-line";
+  const auto file = std::filesystem::path(::testing::TempDir()) /
+                    ("pulsegym_ads_services_" + std::to_string(getpid()) + ".conf");
+  std::ofstream(file) << "ad_app_key = k3y-from-the-services-file\n";
+  ASSERT_TRUE(SdkSettings::LoadFile(file));
+  std::filesystem::remove(file);
+  ASSERT_EQ(SdkSettings::Current().appKey, "k3y-from-the-services-file");
   Boot();
   std::vector<std::string> lines;
   for (const auto& line : log_.Lines()) lines.push_back(line.text);
@@ -163,7 +179,7 @@ TEST_F(AdsTest, InitialisationOrderAndTheKeyStaysOutOfTheLog) {
   ASSERT_GE(at("SDKBundle_Version:0.5.2"), 0);
   EXPECT_LT(at("SDKBundle_Version:0.5.2"), at("【Ads Initialized】"));
   EXPECT_LT(at("【Ads Initialized】"), at("【LoadInterAD"));
-  EXPECT_EQ(log_.Count("k3y-from-the-command-line"), 0u);
+  EXPECT_EQ(log_.Count("k3y-from-the-services-file"), 0u);
   EXPECT_EQ(log_.Count("4be8d7f2"), 0u);
   EXPECT_TRUE(Network().IsInitialized());
   EXPECT_TRUE(AdsHandler::Instance()->isInitSuccess);
@@ -223,6 +239,42 @@ TEST_F(AdsTest, ALoadOfOneKindDelaysTheOtherAndOnlyOneLoadPerKindWaits) {
   EXPECT_TRUE(engine::SimulatedAdNetwork::Current()->IsBannerVisible());
 }
 
+TEST(SdkSettingsTest, TheServicesFileSetsWhatItNamesAndSkipsTheRestWithoutShowingValues) {
+  const SdkSettings saved = SdkSettings::Current();
+  engine::LogCapture log;
+  const auto file = std::filesystem::path(::testing::TempDir()) /
+                    ("pulsegym_settings_services_" + std::to_string(getpid()) + ".conf");
+  std::ofstream(file) << "# the outside services\n"
+                         "\n"
+                         "  ad_app_key =  s3cret-one  \n"
+                         "store_page = https://store.example/gym\n"
+                         "ad_mode = automatic\n"
+                         "ad_fill_rate = 0.25\n"
+                         "ad_load_seconds = 0.5\n"
+                         "ad_fill_rate = 1.5\n"         // line 8: not a chance
+                         "s3cret-two\n"                 // line 9: no name
+                         "ad_app_key =\n"               // line 10: an empty key is refused
+                         "ad_app_kye = s3cret-three\n"  // line 11: unknown name
+                         "ad_rewarded_seconds = -1\n";  // line 12
+  EXPECT_FALSE(SdkSettings::LoadFile(file));
+  std::filesystem::remove(file);
+  const SdkSettings& now = SdkSettings::Current();
+  EXPECT_EQ(now.appKey, "s3cret-one");
+  EXPECT_EQ(now.storePageUrl, "https://store.example/gym");
+  EXPECT_EQ(now.ads.scripted, std::optional<bool>(false));
+  EXPECT_DOUBLE_EQ(now.ads.fillRate, 0.25);
+  EXPECT_DOUBLE_EQ(now.ads.loadSeconds, 0.5);
+  EXPECT_DOUBLE_EQ(now.ads.rewardedSeconds, saved.ads.rewardedSeconds);
+  for (int line : {8, 9, 10, 11, 12}) {
+    EXPECT_EQ(log.Count("line " + std::to_string(line) + " is not a known setting"), 1u) << line;
+  }
+  EXPECT_EQ(log.Count("s3cret"), 0u);
+
+  SdkSettings::Current() = saved;
+  EXPECT_TRUE(SdkSettings::LoadFile(file)) << "no file: the built-in settings";
+  EXPECT_EQ(SdkSettings::Current().appKey, "4be8d7f2");
+}
+
 TEST(WaitRequestTest, FailuresDoubleTheWaitAndDelaysAddUp) {
   WaitRequest request(RequestType::Inter);
   EXPECT_TRUE(request.IsReadyRequest());
@@ -274,7 +326,8 @@ TEST_F(AdsTest, InterstitialPacingSkipsShowsAndRestarts) {
   // A rewarded video pushes the next interstitial back to a full interval after its reward.
   Network().SetRewardedAvailable(true);
   Host().Frames(1);
-  AdMediator::Instance().ShowReward(ADType::FreeSpin, [] {}, nullptr);
+  AdMediator::Instance().ShowReward(
+      ADType::FreeSpin, [] {}, nullptr);
   Host().Frames(1);
   Network().FinishShowingWatched();
   Host().Advance(0.2);
@@ -310,17 +363,83 @@ TEST_F(AdsTest, RemovingAdsStopsInterstitialsForGood) {
   Host().Frames(3);
   EXPECT_TRUE(AdManager::Instance().IsRemoveAD());
   AdManager::Instance().ShowInterAD();
-  EXPECT_EQ(log_.Count("Skip Inter! IsRemoveAD_True:InterTime_False"), 1u) << "the log starts again with the run";
+  EXPECT_EQ(log_.Count("Skip Inter! IsRemoveAD_True:InterTime_False"), 1u)
+      << "the log starts again with the run";
 
   // Rewarded videos are not affected by the removal.
   engine::SimulatedAdNetwork::Current()->SetRewardedAvailable(true);
   Host().Advance(2.0);
   int paid = 0;
-  AdMediator::Instance().ShowReward(ADType::OffLine, [&] { ++paid; }, nullptr);
+  AdMediator::Instance().ShowReward(
+      ADType::OffLine, [&] { ++paid; }, nullptr);
   Host().Frames(1);
   engine::SimulatedAdNetwork::Current()->FinishShowingWatched();
   Host().Advance(0.5);
   EXPECT_EQ(paid, 1);
+}
+
+// The game as it plays in a window (without drawing one): the network loads by itself and the
+// player watches or leaves the video with the pointer.
+class WindowedAdsTest : public AdsTest {
+ protected:
+  void SetUp() override {
+    AdsTest::SetUp();
+    SdkSettings::Current().ads.loadSeconds = 0.5;
+    SdkSettings::Current().ads.rewardedSeconds = 2.0;
+    host_.reset();
+    GameOptions options;
+    options.logToStderr = false;
+    options.headless = false;
+    host_ = std::make_unique<GameHost>(options);
+    Boot();
+    events_ = &engine::EventSystem::Install(App());
+  }
+
+  engine::SimulatedAdOverlay& Overlay() {
+    return *static_cast<engine::SimulatedAdOverlay*>(Network().Overlay());
+  }
+  void TapClose() {
+    auto rect = engine::EventSystem::ScreenRect(*Overlay().CloseButton()->gameObject());
+    ASSERT_TRUE(rect.has_value());
+    events_->Tap(rect->Center());
+    Host().Frames(1);
+  }
+
+  engine::EventSystem* events_ = nullptr;
+};
+
+TEST_F(WindowedAdsTest, AVideoWatchedToTheEndWithThePointerPaysAndOneLeftEarlyDoesNot) {
+  ASSERT_FALSE(Network().IsScripted());
+  ASSERT_NE(Network().Overlay(), nullptr);
+  BusRecorder bus;
+  bus.Listen();
+  Host().Advance(2.5);
+  ASSERT_EQ(bus.readyChanges, std::vector<bool>{true}) << "the network loaded a video by itself";
+
+  int paid = 0;
+  AdMediator::Instance().ShowReward(
+      ADType::AddEnergy, [&] { ++paid; }, nullptr);
+  Host().Frames(1);
+  ASSERT_TRUE(Overlay().FullScreen()->activeSelf());
+  EXPECT_EQ(Overlay().Countdown()->text, "Reward in 2 s");
+  Host().Advance(2.1);
+  EXPECT_EQ(Overlay().Countdown()->text, "Reward earned: close to collect it");
+  TapClose();
+  Host().Advance(0.2);
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(bus.adCompletes, 1);
+  EXPECT_FALSE(Overlay().FullScreen()->activeSelf());
+
+  Host().Advance(1.0);
+  ASSERT_TRUE(AdMediator::Instance().IsReadyReward()) << "the next video loads after the close";
+  AdMediator::Instance().ShowReward(
+      ADType::AddEnergy, [&] { ++paid; }, nullptr);
+  Host().Advance(1.0);
+  TapClose();
+  Host().Advance(1.0);
+  EXPECT_EQ(paid, 1) << "closed a second before the end";
+  EXPECT_EQ(bus.adCompletes, 1);
+  EXPECT_FALSE(Network().IsShowing());
 }
 
 }  // namespace

@@ -1,23 +1,50 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/Clock.h"
 #include "engine/platform/StoreReview.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/res/ComponentRegistry.h"
+#include "engine/res/Resources.h"
 #include "game/frame/Send.h"
 #include "game/services/RateMgr.h"
 #include "game/services/SdkSettings.h"
+#include "game/windows/BaseWindow.h"
+#include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
 
 namespace {
 
-constexpr const char* kWindowLine = "RateMgr: RateWindow requested";
+// Stands in for the game's rating window, which RateMgr reaches only by name: counts its openings.
+class StandInRateWindow : public BaseWindow {
+ public:
+  int opens = 0;
+  void OnOpen() override { ++opens; }
+};
 
+// A game run whose resources are the shipped ones plus a rating window template of its own, in a
+// folder of this process (other test runs may share the temporary folder).
 class RateTest : public GameRunFixture {
  protected:
   void SetUp() override {
     saved_ = SdkSettings::Current();
+    previousRoot_ = engine::Resources::Root();
+    root_ = std::filesystem::path(::testing::TempDir()) /
+            ("pulsegym_rate_" + std::to_string(getpid()) + "_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(root_);
+    std::filesystem::copy(std::filesystem::path(PULSEGYM_SOURCE_DIR) / "resources", root_,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(root_ / "ui" / "Win_RateWindow.json")
+        << R"({"name": "Win_RateWindow", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+              "components": [{"type": "WindowInfo", "mask": true}, {"type": "StandInRateWindow"}],
+              "children": [{"name": "BtnYes"}, {"name": "BtnNo"}]})";
+    engine::Resources::SetRoot(root_);
+    engine::ComponentRegistry::Register<StandInRateWindow>("StandInRateWindow");
     GameRunFixture::SetUp();
   }
   void TearDown() override {
@@ -25,12 +52,29 @@ class RateTest : public GameRunFixture {
     SdkSettings::Current() = saved_;
     engine::StoreReview::SetStorePage("");
     engine::StoreReview::SetLaunchEnabled(false);
+    engine::Resources::SetRoot(previousRoot_);
+    std::filesystem::remove_all(root_);
   }
 
   RateMgr& Rate() { return *RateMgr::Instance(); }
-  std::size_t PromptsShown() const { return log_.Count(kWindowLine); }
+  StandInRateWindow* Window() {
+    return dynamic_cast<StandInRateWindow*>(WindowMgr::Instance().GetWindow("RateWindow"));
+  }
+  int PromptsShown() {
+    StandInRateWindow* window = Window();
+    return window ? window->opens : -1;
+  }
+  // The player answers "BtnNo": the window only closes.
+  void Decline() { WindowMgr::Instance().CloseWindow("RateWindow"); }
+  // The player answers "BtnYes": the window closes, then the game is rated.
+  void Accept() {
+    WindowMgr::Instance().CloseWindow("RateWindow");
+    Rate().Rate();
+  }
 
   SdkSettings saved_;
+  std::filesystem::path root_;
+  std::filesystem::path previousRoot_;
 };
 
 TEST_F(RateTest, PromptOpensAtTheFourthFifteenthAndThirtiethDayOnly) {
@@ -39,13 +83,17 @@ TEST_F(RateTest, PromptOpensAtTheFourthFifteenthAndThirtiethDayOnly) {
     int day;
     int promptsAfter;
   };
-  const Step steps[] = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 1}, {14, 1}, {15, 2},
-                        {20, 2}, {29, 2}, {30, 3}, {31, 3}, {60, 3}};
+  const Step steps[] = {{1, 0},  {2, 0},  {3, 0},  {4, 1},  {5, 1},  {14, 1},
+                        {15, 2}, {20, 2}, {29, 2}, {30, 3}, {31, 3}, {60, 3}};
+  int shownBefore = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE("day " + std::to_string(s.day));
     Rate().OnDayWindowClosed(0, s.day);
-    EXPECT_EQ(PromptsShown(), static_cast<std::size_t>(s.promptsAfter));
+    EXPECT_EQ(PromptsShown(), s.promptsAfter);
     EXPECT_EQ(Rate().RateCount(), s.promptsAfter);
+    EXPECT_EQ(WindowMgr::Instance().IsOpen("RateWindow"), s.promptsAfter > shownBefore);
+    shownBefore = s.promptsAfter;
+    Decline();
   }
   EXPECT_EQ(Host().Store().GetInt("RateCountKey", -1), 3);
   EXPECT_EQ(Host().Store().GetString("LastRateTimeKey", ""), std::to_string(Rate().LastOpenRateWindowTime()));
@@ -54,27 +102,30 @@ TEST_F(RateTest, PromptOpensAtTheFourthFifteenthAndThirtiethDayOnly) {
 TEST_F(RateTest, OtherPeoplesDaysNeverPrompt) {
   Boot();
   for (int person : {1, 2, 5}) Rate().OnDayWindowClosed(person, 30);
-  EXPECT_EQ(PromptsShown(), 0u);
+  EXPECT_EQ(PromptsShown(), 0);
+  EXPECT_FALSE(WindowMgr::Instance().IsOpen("RateWindow"));
   EXPECT_EQ(Rate().RateCount(), 0);
 }
 
 TEST_F(RateTest, AfterAYesNoMilestoneOpensTheWindowAgain) {
   Boot();
   Rate().ShowRate(4);
-  Rate().Rate();
+  ASSERT_TRUE(WindowMgr::Instance().IsOpen("RateWindow"));
+  Accept();
   EXPECT_EQ(Host().Store().GetInt("HasRating", 0), 1);
   EXPECT_EQ(engine::StoreReview::RequestCount(), 1);
   EXPECT_EQ(log_.Count("store review: no store page is configured"), 1u);
   Rate().ShowRate(15);
   Rate().ShowRate(30);
-  EXPECT_EQ(PromptsShown(), 1u);
+  EXPECT_EQ(PromptsShown(), 1);
+  EXPECT_FALSE(WindowMgr::Instance().IsOpen("RateWindow"));
   EXPECT_EQ(Rate().RateCount(), 1) << "the count stays where it was";
 
   Host().Restart();
   Host().Frames(3);
   EXPECT_TRUE(Rate().HasRated());
   Rate().ShowRate(30);
-  EXPECT_EQ(PromptsShown(), 0u);
+  EXPECT_EQ(PromptsShown(), 0) << "a new run, a new window, never opened";
 }
 
 TEST_F(RateTest, FirstStartTimeIsWrittenOnceAndKept) {
@@ -112,11 +163,11 @@ TEST_F(RateTest, TimeQueriesMeasureFromTheirOwnMoments) {
   Send::SendMsg(SendType::OpenGame);
   EXPECT_FALSE(Rate().IsTimeToOpen()) << "every OpenGame starts the wait again";
   Rate().OpenRateWindow();
-  EXPECT_EQ(PromptsShown(), 0u);
+  EXPECT_EQ(PromptsShown(), 0);
 
   engine::Clock::Advance(120.0);
   Rate().OpenRateWindow();
-  EXPECT_EQ(PromptsShown(), 1u);
+  EXPECT_EQ(PromptsShown(), 1);
   EXPECT_FALSE(Rate().IsLeaveTimeReach());
   engine::Clock::Advance(28799.0);
   EXPECT_FALSE(Rate().IsLeaveTimeReach());

@@ -37,7 +37,9 @@ MediationSdk& MediationSdk::Current() {
   return *CurrentSlot();
 }
 
-bool MediationSdk::HasCurrent() { return CurrentSlot() != nullptr; }
+bool MediationSdk::HasCurrent() {
+  return CurrentSlot() != nullptr;
+}
 
 void MediationSdk::Install(std::unique_ptr<MediationSdk> sdk) {
   const bool hadOne = HasCurrent();

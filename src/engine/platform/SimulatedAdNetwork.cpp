@@ -90,7 +90,9 @@ std::optional<MediationError> SimulatedAdNetwork::RollLoad() {
   return std::nullopt;
 }
 
-bool SimulatedAdNetwork::RollShowFailure() { return !scripted_ && random_.Value() < settings_.showFailureRate; }
+bool SimulatedAdNetwork::RollShowFailure() {
+  return !scripted_ && random_.Value() < settings_.showFailureRate;
+}
 
 bool SimulatedAdNetwork::Advance(Load& load, double delta) const {
   if (!load.loading) return false;
@@ -305,7 +307,9 @@ void SimulatedAdNetwork::SetOverlay(std::unique_ptr<AdOverlay> overlay) {
   if (bannerVisible_) overlay_->ShowBanner();
 }
 
-void SimulatedAdNetwork::Queue(std::function<void()> event) { queue_.push_back(std::move(event)); }
+void SimulatedAdNetwork::Queue(std::function<void()> event) {
+  queue_.push_back(std::move(event));
+}
 
 void SimulatedAdNetwork::DeliverQueued() {
   // Events raised while these are handled wait for the next frame, as a real network's would.

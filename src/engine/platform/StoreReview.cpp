@@ -89,10 +89,18 @@ bool StoreReview::SetStorePage(const std::string& url) {
   return true;
 }
 
-const std::string& StoreReview::StorePage() { return storePage; }
-void StoreReview::SetLaunchEnabled(bool enabled) { launchEnabled = enabled; }
-bool StoreReview::LaunchEnabled() { return launchEnabled; }
-int StoreReview::RequestCount() { return resetRegistered ? requestCount : 0; }
+const std::string& StoreReview::StorePage() {
+  return storePage;
+}
+void StoreReview::SetLaunchEnabled(bool enabled) {
+  launchEnabled = enabled;
+}
+bool StoreReview::LaunchEnabled() {
+  return launchEnabled;
+}
+int StoreReview::RequestCount() {
+  return resetRegistered ? requestCount : 0;
+}
 
 void StoreReview::RequestReview() {
   CountRequest();

@@ -45,13 +45,13 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
       cl.offscreen = true;
     } else if (a == "--timing") {
       cl.timing = true;
-    } else if (a == "--script" || a == "--resources") {
+    } else if (a == "--script" || a == "--resources" || a == "--screenshot") {
       auto v = value();
       if (!v || v->empty()) {
         cl.error = a + " needs a path";
         return cl;
       }
-      (a == "--script" ? cl.script : cl.resources) = *v;
+      (a == "--script" ? cl.script : a == "--resources" ? cl.resources : cl.screenshot) = *v;
     } else if (a == "--clock") {
       auto v = value();
       if (!v || !engine::DateTime::Parse(*v)) {
@@ -90,13 +90,15 @@ std::string CommandLine::Usage() {
          "\n"
          "usage: pulsegym [options]\n"
          "  --headless          run without a window, as fast as the machine allows\n"
-         "  --seconds N         quit after N seconds of game time (as the game quits: saves first)\n"
+         "  --seconds N         quit after N seconds (game time headless, real time in a window;\n"
+         "                      as the game quits: saves first)\n"
          "  --script FILE       play a script of taps, waits and checks headless (see docs/SCRIPTS.md)\n"
          "  --fresh             start from an empty save (deletes the save in the data folder)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS\"  the wall clock's starting local time (headless)\n"
          "  --seed N            seed of every random choice, so a run repeats exactly\n"
-         "  --offscreen         render without a display (screenshots in scripts)\n"
-         "  --timing            print start-up and frame times on exit\n"
+         "  --offscreen         render without a display, in memory (screenshots, timing)\n"
+         "  --screenshot FILE   save the last frame shown as PNG when the run ends\n"
+         "  --timing            print the time to the first frame and the frame times on exit\n"
          "  --resources DIR     the game's resource folder\n"
          "  --data-dir DIR      where the save and the log live\n"
          "                      (default: $XDG_DATA_HOME/pulsegym or ~/.local/share/pulsegym)\n"
@@ -105,7 +107,8 @@ std::string CommandLine::Usage() {
 }
 
 std::filesystem::path CommandLine::DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "pulsegym";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "pulsegym";
   if (const char* home = std::getenv("HOME"); home && *home) {
     return std::filesystem::path(home) / ".local" / "share" / "pulsegym";
   }

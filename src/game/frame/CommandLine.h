@@ -13,6 +13,7 @@ struct CommandLine {
   std::filesystem::path dataDir;
   std::filesystem::path resources;
   std::filesystem::path script;
+  std::filesystem::path screenshot;  // PNG of the last frame, written as the run ends
   bool fresh = false;
   bool offscreen = false;
   bool timing = false;

@@ -13,6 +13,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/frame/Launch.h"
+#include "game/services/SdkSettings.h"
 
 GameHost::GameHost(GameOptions options) : options_(std::move(options)) {
   engine::Log::SetStderr(options_.logToStderr);
@@ -28,6 +29,8 @@ GameHost::GameHost(GameOptions options) : options_(std::move(options)) {
       engine::Log::Warning("cannot write the log file in " + options_.dataDir.string());
     }
     engine::AppEvents::SetOutputFile(options_.dataDir / "analytics.jsonl");
+    // The outside services' own settings (the ad network's key, the store page) live beside the save.
+    SdkSettings::LoadFile(options_.dataDir / SdkSettings::kFileName);
   }
   OpenStore();
   // Scene and effect templates name animators, particles and sounds; they must be known first.

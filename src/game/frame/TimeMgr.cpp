@@ -5,6 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
+#include "game/economy/OfflineEarnings.h"
 #include "game/frame/Send.h"
 #include "game/store/LocalDataBuffer.h"
 
@@ -53,7 +54,8 @@ void TimeMgr::RefreshOpenGameTime() {
 
 void TimeMgr::OnOpenGame(const Payload&) {
   RefreshOpenGameTime();
-  // The offline earnings window decides here whether to appear, once it exists.
+  // Coming back is when the time away is paid for: the offline offer decides whether to appear.
+  OfflineEarnings::TryOffer();
 }
 
 void TimeMgr::OnLeaveGame(const Payload&) { SetLeaveGameTime(engine::Clock::Now()); }

@@ -21,9 +21,9 @@ bool IsWholeNumber(const std::string& text) {
 }
 
 const std::set<std::string>& QueryNames() {
-  static const std::set<std::string> names = {"gold", "diamond", "ips",   "pref",   "buffer", "text",
-                                              "visible", "sprite", "open", "level", "day",    "unlocked",
-                                              "reward",  "guide",  "log",  "event"};
+  static const std::set<std::string> names = {"gold",    "diamond", "ips",  "pref",  "buffer", "text",
+                                              "visible", "sprite",  "open", "level", "day",    "unlocked",
+                                              "reward",  "guide",   "log",  "event"};
   return names;
 }
 
@@ -39,7 +39,8 @@ std::string CheckQuery(const std::vector<std::string>& args, std::size_t from, s
   const std::string& name = args[from];
   if (!QueryNames().count(name)) return "unknown query: " + name;
   const auto arity = static_cast<std::size_t>(QueryArity(name));
-  if (from + 1 + arity > args.size()) return "query " + name + " needs " + std::to_string(arity) + " argument(s)";
+  if (from + 1 + arity > args.size())
+    return "query " + name + " needs " + std::to_string(arity) + " argument(s)";
   used = 1 + arity;
   return "";
 }
@@ -114,7 +115,8 @@ bool Script::Tokenize(std::string_view line, std::vector<std::string>& out) {
     } else if (ch == '"') {
       inQuotes = true;
       hasToken = true;
-    } else if (ch == '#') {
+    } else if (ch == '#' && !hasToken) {
+      // Only a '#' that begins a word starts a comment: "#2" inside a target names a child.
       break;
     } else if (ch == ' ' || ch == '\t' || ch == '\r') {
       if (hasToken) out.push_back(std::move(current));

@@ -21,7 +21,8 @@ struct Script {
 
   // Parses and checks every line (command names, argument counts and forms) before anything runs.
   static Script Parse(std::string_view text);
-  // Splits one line into arguments: spaces separate, double quotes group, '#' outside quotes ends it.
+  // Splits one line into arguments: spaces separate, double quotes group, a '#' that begins a word
+  // outside quotes ends the line.
   // Returns false on an unterminated quote.
   static bool Tokenize(std::string_view line, std::vector<std::string>& out);
 };

@@ -1,16 +1,18 @@
 #include "game/runner/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "engine/core/Clock.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
-#include "engine/prefs/PrefsStore.h"
+#include "engine/core/RunReset.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/SimulatedAdNetwork.h"
 #include "game/frame/GameHost.h"
-#include "game/store/LocalDataBuffer.h"
+#include "game/frame/Launch.h"
 
 namespace {
 
@@ -47,60 +49,41 @@ std::string JoinQuery(const std::vector<std::string>& args, std::size_t count) {
   return q;
 }
 
-std::size_t QueryLength(const std::string& name) {
-  if (name == "gold" || name == "diamond" || name == "ips" || name == "open") return 1;
-  if (name == "level") return 3;
-  return 2;
+double Num(const std::string& text) {
+  return AsNumber(text).value_or(0.0);
 }
 
-double Num(const std::string& text) { return AsNumber(text).value_or(0.0); }
-
-QueryValue FromText(const std::string& text) {
-  if (auto n = AsNumber(text)) return QueryValue::Number(*n);
-  return QueryValue::Text(text);
+bool IsStartedUp() {
+  Launch* launch = Launch::HasInstance() ? Launch::Instance() : nullptr;
+  return launch && launch->isInit;
 }
 
 }  // namespace
 
-std::string QueryValue::ToText() const {
-  switch (kind) {
-    case Kind::Number: {
-      char buf[64];
-      auto r = std::to_chars(buf, buf + sizeof buf, number);
-      return std::string(buf, r.ptr);
-    }
-    case Kind::Bool:
-      return flag ? "true" : "false";
-    case Kind::Text:
-      return text;
-  }
-  return text;
-}
-
-ScriptRunner::ScriptRunner(GameHost& host, std::ostream& out) : host_(host), out_(out) {}
+ScriptRunner::ScriptRunner(GameHost& host, std::ostream& out, ScriptRunnerOptions options)
+    : host_(host), out_(out), options_(options), pointer_(host) {}
 
 int ScriptRunner::Run(const Script& script) {
   failed_ = 0;
+  WaitForStartUp();
   for (const ScriptCommand& c : script.commands) {
     if (!host_.IsRunning() && !AllowedAfterQuit(c)) {
-      ++failed_;
-      out_ << nlohmann::ordered_json{{"line", c.line}, {"cmd", c.name}, {"ok", false},
-                             {"error", "the game has quit; only restart, pref, log and event work now"}}
-                  .dump()
-           << "\n";
+      ReportFailure(c, "the game has quit; only restart, pref, log and event work now");
       continue;
     }
     Outcome o = Execute(c);
-    if (!o.ok && c.name != "print" && c.name != "expect") {
-      ++failed_;
-      nlohmann::ordered_json line{{"line", c.line}, {"cmd", c.name}, {"ok", false}, {"error", o.error}};
-      if (!c.args.empty()) line["args"] = c.args;
-      out_ << line.dump() << "\n";
-    }
+    if (!o.ok && c.name != "print" && c.name != "expect") ReportFailure(c, o.error);
   }
   out_ << nlohmann::ordered_json{{"done", true}, {"failed", failed_}}.dump() << "\n";
   out_.flush();
   return failed_;
+}
+
+void ScriptRunner::ReportFailure(const ScriptCommand& c, const std::string& error) {
+  ++failed_;
+  nlohmann::ordered_json line{{"line", c.line}, {"cmd", c.name}, {"ok", false}, {"error", error}};
+  if (!c.args.empty()) line["args"] = c.args;
+  out_ << line.dump() << "\n";
 }
 
 bool ScriptRunner::AllowedAfterQuit(const ScriptCommand& c) const {
@@ -108,6 +91,30 @@ bool ScriptRunner::AllowedAfterQuit(const ScriptCommand& c) const {
   if (c.name != "print" && c.name != "expect") return false;
   const std::string& q = c.args.empty() ? std::string() : c.args.front();
   return q == "pref" || q == "log" || q == "event";
+}
+
+ScriptQuery ScriptRunner::Queries() const {
+  return ScriptQuery(host_.IsRunning() ? nullptr : &endedRunEvents_);
+}
+
+void ScriptRunner::WaitForStartUp() {
+  for (int i = 0; i < kMaxStartUpFrames && host_.IsRunning() && !IsStartedUp(); ++i) host_.Frames(1);
+}
+
+void ScriptRunner::QuitRun() {
+  if (!host_.IsRunning()) return;
+  // Tearing the run down clears its analytics record; keep a copy for `event` after the quit. The
+  // copy is taken by the newest reset, so it runs before the record's own reset clears it.
+  engine::AppEvents::Sent();
+  engine::RunReset::Register([this] { endedRunEvents_ = engine::AppEvents::Sent(); });
+  host_.Quit();
+}
+
+void ScriptRunner::RestartRun() {
+  QuitRun();
+  host_.Boot();
+  endedRunEvents_.clear();
+  WaitForStartUp();
 }
 
 ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
@@ -120,20 +127,23 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
     host_.Frames(static_cast<int>(Num(a[0])));
     return {};
   }
-  if (c.name == "tap") return Tap(a[0]);
-  if (c.name == "drag") return Drag(a[0], static_cast<float>(Num(a[1])), static_cast<float>(Num(a[2])));
+  if (c.name == "tap" || c.name == "drag") {
+    const std::string error =
+        c.name == "tap" ? pointer_.Tap(a[0])
+                        : pointer_.Drag(a[0], {static_cast<float>(Num(a[1])), static_cast<float>(Num(a[2]))});
+    return {error.empty(), error};
+  }
   if (c.name == "clock") return MoveClock(a[0]);
   if (c.name == "focus") {
     host_.App().SetFocus(a[0] == "gained");
     return {};
   }
   if (c.name == "quit") {
-    host_.Quit();
+    QuitRun();
     return {};
   }
   if (c.name == "restart") {
-    host_.Restart();
-    host_.Frames(1);
+    RestartRun();
     return {};
   }
   if (c.name == "ads") return Ads(a[0]);
@@ -146,14 +156,12 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
 
 ScriptRunner::Outcome ScriptRunner::Print(const ScriptCommand& c) {
   std::string error;
-  auto value = Query(c.args, error);
-  nlohmann::ordered_json line{{"line", c.line}, {"cmd", "print"}, {"query", JoinQuery(c.args, c.args.size())}};
-  if (value) {
-    line["value"] = ToJson(*value);
-    line["ok"] = true;
-  } else {
-    line["value"] = nullptr;
-    line["ok"] = false;
+  auto value = Queries().Evaluate(c.args, error);
+  nlohmann::ordered_json line{
+      {"line", c.line}, {"cmd", "print"}, {"query", JoinQuery(c.args, c.args.size())}};
+  line["value"] = value ? ToJson(*value) : nlohmann::ordered_json(nullptr);
+  line["ok"] = value.has_value();
+  if (!value) {
     line["error"] = error;
     ++failed_;
   }
@@ -162,17 +170,17 @@ ScriptRunner::Outcome ScriptRunner::Print(const ScriptCommand& c) {
 }
 
 ScriptRunner::Outcome ScriptRunner::Expect(const ScriptCommand& c) {
-  const std::size_t n = QueryLength(c.args[0]);
+  const std::size_t n = ScriptQuery::Length(c.args[0]);
   const std::string& op = c.args[n];
   const std::string& expected = c.args[n + 1];
   std::string error;
-  auto value = Query(c.args, error);
-  bool ok = value && Compare(*value, op, expected);
+  auto value = Queries().Evaluate(c.args, error);
+  const bool ok = value && Compare(*value, op, expected);
   nlohmann::ordered_json line{{"line", c.line}, {"cmd", "expect"}, {"query", JoinQuery(c.args, n)}};
   line["value"] = value ? ToJson(*value) : nlohmann::ordered_json(nullptr);
+  line["ok"] = ok;
   line["op"] = op;
   line["expected"] = expected;
-  line["ok"] = ok;
   if (!value) line["error"] = error;
   if (!ok) ++failed_;
   out_ << line.dump() << "\n";
@@ -205,93 +213,6 @@ bool ScriptRunner::Compare(const QueryValue& actual, const std::string& op, cons
   return false;
 }
 
-std::optional<QueryValue> ScriptRunner::Query(const std::vector<std::string>& args, std::string& error) {
-  const std::string& name = args[0];
-  if (name == "pref") {
-    const std::string& key = args[1];
-    auto kind = engine::Prefs::Store().KindOf(key);
-    if (!kind) {
-      error = "no stored value under " + key;
-      return std::nullopt;
-    }
-    switch (*kind) {
-      case engine::PrefsStore::Kind::Int:
-        return QueryValue::Number(engine::Prefs::GetInt(key, 0));
-      case engine::PrefsStore::Kind::Float:
-        return QueryValue::Number(engine::Prefs::GetFloat(key, 0.0f));
-      case engine::PrefsStore::Kind::String:
-        return FromText(engine::Prefs::GetString(key, ""));
-    }
-  }
-  if (name == "buffer") {
-    if (auto text = LocalDataBuffer::TextOf(args[1])) return FromText(*text);
-    error = "the buffered store has nothing under " + args[1];
-    return std::nullopt;
-  }
-  if (name == "log") return QueryValue::Number(static_cast<double>(engine::Log::CountContaining(args[1])));
-  if (name == "visible") {
-    engine::Transform* t = ResolveTarget(args[1], error);
-    if (!t) {
-      // A control that does not exist is not visible; that is an answer, not a failure.
-      error.clear();
-      return QueryValue::Bool(false);
-    }
-    return QueryValue::Bool(t->gameObject()->activeInHierarchy());
-  }
-  error = "the query " + name + " is not available in this build";
-  return std::nullopt;
-}
-
-engine::Transform* ScriptRunner::ResolveTarget(const std::string& target, std::string& error) {
-  engine::Scene* scene = engine::Scene::Active();
-  if (!scene) {
-    error = "no game is running";
-    return nullptr;
-  }
-  std::size_t slash = target.find('/');
-  const std::string windowClass = target.substr(0, slash);
-  engine::Transform* node = nullptr;
-  for (const auto& root : scene->Roots()) {
-    if (root->name() == windowClass) node = root->transform();
-  }
-  if (!node) {
-    error = "no window " + windowClass;
-    return nullptr;
-  }
-  std::string rest = slash == std::string::npos ? "" : target.substr(slash + 1);
-  while (!rest.empty()) {
-    std::size_t next = rest.find('/');
-    std::string segment = rest.substr(0, next);
-    rest = next == std::string::npos ? "" : rest.substr(next + 1);
-    engine::Transform* child = nullptr;
-    if (segment.size() > 1 && segment[0] == '#') {
-      int index = -1;
-      auto r = std::from_chars(segment.data() + 1, segment.data() + segment.size(), index);
-      if (r.ec == std::errc{}) child = node->GetChild(index);
-    } else {
-      child = node->Find(segment);
-    }
-    if (!child) {
-      error = "no control " + segment + " in " + target;
-      return nullptr;
-    }
-    node = child;
-  }
-  return node;
-}
-
-ScriptRunner::Outcome ScriptRunner::Tap(const std::string& target) {
-  std::string error;
-  if (!ResolveTarget(target, error)) return {false, error};
-  return {false, "tapping needs the interface, which this build does not have"};
-}
-
-ScriptRunner::Outcome ScriptRunner::Drag(const std::string& target, float, float) {
-  std::string error;
-  if (!ResolveTarget(target, error)) return {false, error};
-  return {false, "dragging needs the interface, which this build does not have"};
-}
-
 ScriptRunner::Outcome ScriptRunner::MoveClock(const std::string& arg) {
   if (arg.front() == '+' || arg.front() == '-') {
     engine::Clock::Advance(Num(arg));
@@ -303,8 +224,50 @@ ScriptRunner::Outcome ScriptRunner::MoveClock(const std::string& arg) {
   return {};
 }
 
-ScriptRunner::Outcome ScriptRunner::Ads(const std::string&) { return {false, "this build has no ad network"}; }
-ScriptRunner::Outcome ScriptRunner::Ad(const std::string&) { return {false, "no advertisement is being shown"}; }
-ScriptRunner::Outcome ScriptRunner::Screenshot(const std::string&) {
-  return {false, "screenshots need --offscreen rendering, which this build does not have"};
+ScriptRunner::Outcome ScriptRunner::Ads(const std::string& arg) {
+  engine::SimulatedAdNetwork* network = engine::SimulatedAdNetwork::Current();
+  if (!network) return {false, "the ad network of this run is not the simulated one"};
+  network->SetRewardedAvailable(arg == "on");
+  // The network tells the game on its next update, as a real one would.
+  host_.Frames(1);
+  return {};
+}
+
+ScriptRunner::Outcome ScriptRunner::Ad(const std::string& arg) {
+  engine::SimulatedAdNetwork* network = engine::SimulatedAdNetwork::Current();
+  if (!network || !network->IsShowing()) return {false, "no advertisement is being shown"};
+  if (arg == "watch") {
+    network->FinishShowingWatched();
+  } else if (arg == "close") {
+    network->FinishShowingClosedEarly();
+  } else {
+    network->FailShowing();
+  }
+  host_.Frames(1);
+  return {};
+}
+
+bool ScriptRunner::IsSafeScreenshotPath(const std::string& file) {
+  if (file.empty() || file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0) return false;
+  if (std::any_of(file.begin(), file.end(),
+                  [](unsigned char ch) { return ch < 0x20 || ch == 0x7f || ch == '\\'; })) {
+    return false;
+  }
+  const std::filesystem::path path(file);
+  if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) return false;
+  return std::none_of(path.begin(), path.end(),
+                      [](const std::filesystem::path& part) { return part == ".."; });
+}
+
+ScriptRunner::Outcome ScriptRunner::Screenshot(const std::string& file) {
+  if (!options_.offscreen) return {false, "screenshot needs --offscreen"};
+  if (!IsSafeScreenshotPath(file)) {
+    return {false, "a screenshot goes to a relative .png path below the current folder, not " + file};
+  }
+  const std::filesystem::path path(file);
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (!engine::Screenshot::Capture(host_.App().GetScene(), path))
+    return {false, "the screenshot could not be written to " + file};
+  return {};
 }

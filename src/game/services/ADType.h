@@ -24,6 +24,6 @@ template <>
 struct EnumTraits<ADType> {
   static constexpr std::string_view typeName = "ADType";
   static constexpr std::array<std::string_view, 11> names = {
-      "None", "GeneralUpgrade", "OffLine", "DoubleEnergy",  "AddEnergy", "AutoClick",
+      "None", "GeneralUpgrade", "OffLine",  "DoubleEnergy",  "AddEnergy", "AutoClick",
       "Gift", "Sign",           "FreeSpin", "SpinDoubleGet", "DayUp"};
 };

@@ -13,7 +13,9 @@
 
 namespace {
 
-const char* BoolText(bool value) { return value ? "True" : "False"; }
+const char* BoolText(bool value) {
+  return value ? "True" : "False";
+}
 
 // Takes the callback out before running it, so a callback that stores a new one keeps it.
 void InvokeAndClear(std::function<void()>& callback) {
@@ -61,7 +63,9 @@ void AdManager::ShowReward(ADType type, std::function<void()> done, std::functio
   if (AdsHandler* handler = AdsHandler::Instance()) handler->ShowRewardAD();
 }
 
-void AdManager::OnRVRewardUser() { CoDelegator::StartCoroutine(DelayReward().Named("DelayReward")); }
+void AdManager::OnRVRewardUser() {
+  CoDelegator::StartCoroutine(DelayReward().Named("DelayReward"));
+}
 
 engine::Routine AdManager::DelayReward() {
   co_await delayRewardTime;
@@ -72,7 +76,9 @@ engine::Routine AdManager::DelayReward() {
   adType = ADType::None;
 }
 
-void AdManager::OnRVFailedToShowEvent() { InvokeAndClear(rewardCancelCallBack); }
+void AdManager::OnRVFailedToShowEvent() {
+  InvokeAndClear(rewardCancelCallBack);
+}
 
 bool AdManager::IsInterADReady() {
   AdsHandler* handler = AdsHandler::Instance();
@@ -96,7 +102,9 @@ void AdManager::ShowInterAD() {
   }
 }
 
-void AdManager::OnInterClose() { ResetInterTime(); }
+void AdManager::OnInterClose() {
+  ResetInterTime();
+}
 
 void AdManager::ResetInterTime() {
   curInterTime = 0.0f;

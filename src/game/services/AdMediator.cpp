@@ -27,7 +27,9 @@ void AdMediator::Tick() {
   }
 }
 
-bool AdMediator::IsReadyReward() { return AdManager::Instance().IsRewardADReady(false); }
+bool AdMediator::IsReadyReward() {
+  return AdManager::Instance().IsRewardADReady(false);
+}
 
 void AdMediator::SetAdReady(bool value) {
   const bool changed = value != adReady;
@@ -50,4 +52,6 @@ void AdMediator::AdSuccess() {
   Send::SendMsg(SendType::AdComplete);
 }
 
-void AdMediator::AdCancel() { InvokeAndClear(rewardCancelCallBack); }
+void AdMediator::AdCancel() {
+  InvokeAndClear(rewardCancelCallBack);
+}

@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* kSdkBundleVersion = "SDKBundle_Version:0.5.2";
 
-bool IsPending(const engine::RoutineHandle& handle) { return handle && !handle.IsDone(); }
+bool IsPending(const engine::RoutineHandle& handle) {
+  return handle && !handle.IsDone();
+}
 
 // Subscribes a member handler to one network event and returns how to undo it.
 template <typename Event, typename Handler>
@@ -30,7 +32,8 @@ engine::MediationSdk& AdsHandler::Sdk() {
     auto network = std::make_unique<engine::SimulatedAdNetwork>(SdkSettings::Current().ads);
     // In a window the player sees and closes the advertisements; headless there is nothing to draw.
     const engine::Application* app = engine::Application::Current();
-    if (app && !app->IsHeadless()) network->SetOverlay(std::make_unique<engine::SimulatedAdOverlay>(*network));
+    if (app && !app->IsHeadless())
+      network->SetOverlay(std::make_unique<engine::SimulatedAdOverlay>(*network));
     engine::MediationSdk::Install(std::move(network));
   }
   return engine::MediationSdk::Current();
@@ -58,7 +61,9 @@ void AdsHandler::Update() {
   for (WaitRequest& request : waitRequestList) request.CountDown(engine::Time::DeltaTime());
 }
 
-void AdsHandler::OnDestroy() { UnsubscribeSdkEvents(); }
+void AdsHandler::OnDestroy() {
+  UnsubscribeSdkEvents();
+}
 
 void AdsHandler::SubscribeSdkEvents() {
   UnsubscribeSdkEvents();
@@ -66,11 +71,13 @@ void AdsHandler::SubscribeSdkEvents() {
   engine::MediationEvents& e = subscribedSdk->Events();
   auto& subs = sdkUnsubscribers;
   subs.push_back(Subscribe(e.interstitialAdReady, [this] { InterstitialAdReadyEvent(); }));
-  subs.push_back(Subscribe(e.interstitialAdLoadFailed,
-                           [this](const engine::MediationError& err) { InterstitialAdLoadFailedEvent(err); }));
+  subs.push_back(Subscribe(e.interstitialAdLoadFailed, [this](const engine::MediationError& err) {
+    InterstitialAdLoadFailedEvent(err);
+  }));
   subs.push_back(Subscribe(e.interstitialAdShowSucceeded, [this] { InterstitialAdShowSucceededEvent(); }));
-  subs.push_back(Subscribe(e.interstitialAdShowFailed,
-                           [this](const engine::MediationError& err) { InterstitialAdShowFailedEvent(err); }));
+  subs.push_back(Subscribe(e.interstitialAdShowFailed, [this](const engine::MediationError& err) {
+    InterstitialAdShowFailedEvent(err);
+  }));
   subs.push_back(Subscribe(e.interstitialAdClicked, [this] { InterstitialAdClickedEvent(); }));
   subs.push_back(Subscribe(e.interstitialAdOpened, [this] { InterstitialAdOpenedEvent(); }));
   subs.push_back(Subscribe(e.interstitialAdClosed, [this] { InterstitialAdClosedEvent(); }));
@@ -82,8 +89,9 @@ void AdsHandler::SubscribeSdkEvents() {
   subs.push_back(Subscribe(e.rewardedVideoAdEnded, [this] { RewardedVideoAdEndedEvent(); }));
   subs.push_back(Subscribe(e.rewardedVideoAdRewarded,
                            [this](const engine::MediationPlacement& p) { RewardedVideoAdRewardedEvent(p); }));
-  subs.push_back(Subscribe(e.rewardedVideoAdShowFailed,
-                           [this](const engine::MediationError& err) { RewardedVideoAdShowFailedEvent(err); }));
+  subs.push_back(Subscribe(e.rewardedVideoAdShowFailed, [this](const engine::MediationError& err) {
+    RewardedVideoAdShowFailedEvent(err);
+  }));
   subs.push_back(Subscribe(e.bannerAdLoaded, [this] { BannerAdLoadedEvent(); }));
   subs.push_back(Subscribe(e.bannerAdLoadFailed,
                            [this](const engine::MediationError& err) { BannerAdLoadFailedEvent(err); }));
@@ -104,12 +112,24 @@ void AdsHandler::UnsubscribeSdkEvents() {
 
 // ---- operations ----
 
-bool AdsHandler::IsInterADReady() { return Sdk().IsInterstitialReady(); }
-void AdsHandler::ShowInterAD() { Sdk().ShowInterstitial(); }
-bool AdsHandler::IsRewardADReady() { return Sdk().IsRewardedVideoAvailable(); }
-void AdsHandler::ShowRewardAD() { Sdk().ShowRewardedVideo(); }
-void AdsHandler::ShowBanner() { Sdk().DisplayBanner(); }
-void AdsHandler::HideBanner() { Sdk().HideBanner(); }
+bool AdsHandler::IsInterADReady() {
+  return Sdk().IsInterstitialReady();
+}
+void AdsHandler::ShowInterAD() {
+  Sdk().ShowInterstitial();
+}
+bool AdsHandler::IsRewardADReady() {
+  return Sdk().IsRewardedVideoAvailable();
+}
+void AdsHandler::ShowRewardAD() {
+  Sdk().ShowRewardedVideo();
+}
+void AdsHandler::ShowBanner() {
+  Sdk().DisplayBanner();
+}
+void AdsHandler::HideBanner() {
+  Sdk().HideBanner();
+}
 
 void AdsHandler::LoadInterAD() {
   if (IsPending(CoLoadInter)) return;
@@ -181,7 +201,9 @@ void AdsHandler::InterstitialAdLoadFailedEvent(const engine::MediationError& err
   LoadInterAD();
 }
 
-void AdsHandler::InterstitialAdShowSucceededEvent() { OnInterSucceedShownEvent.Invoke(); }
+void AdsHandler::InterstitialAdShowSucceededEvent() {
+  OnInterSucceedShownEvent.Invoke();
+}
 
 void AdsHandler::InterstitialAdShowFailedEvent(const engine::MediationError& error) {
   engine::Log::Info("【InterstitialAdShowFailedEvent : " + error.ToString());

@@ -10,6 +10,7 @@
 #include "game/frame/Send.h"
 #include "game/frame/TimeMgr.h"
 #include "game/store/LocalSave.h"
+#include "game/windows/WindowMgr.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr int kSecondsPerHour = 3600;
 constexpr std::int64_t kOpenDelaySeconds = 120;
 constexpr std::int64_t kLeaveSeconds = 28799;
 constexpr int kMilestoneDays[] = {4, 15, 30};
+// The rating window answers to its class name; RateMgr does not need the class itself.
+constexpr const char* kRateWindowName = "RateWindow";
 
 std::optional<std::int64_t> ParseSeconds(const std::string& text) {
   std::int64_t value = 0;
@@ -63,16 +66,22 @@ void RateMgr::InitRate() {
   hasRated = LocalSave::GetBool(HAS_RATING_KEY, false);
 }
 
-void RateMgr::InitMsg() { Send::RegisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&RateMgr::OnOpenGame>(this)); }
+void RateMgr::InitMsg() {
+  Send::RegisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&RateMgr::OnOpenGame>(this));
+}
 
 void RateMgr::ClearMsg() {
   if (!Send::HasInstance()) return;
   Send::UnregisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&RateMgr::OnOpenGame>(this));
 }
 
-void RateMgr::OnDestroy() { ClearMsg(); }
+void RateMgr::OnDestroy() {
+  ClearMsg();
+}
 
-void RateMgr::OnOpenGame(const Payload&) { openGameTime = Now(); }
+void RateMgr::OnOpenGame(const Payload&) {
+  openGameTime = Now();
+}
 
 void RateMgr::ShowRate(int day) {
   if (rateCount < 0 || rateCount >= static_cast<int>(std::size(kMilestoneDays))) return;
@@ -96,19 +105,24 @@ void RateMgr::Rate() {
 }
 
 void RateMgr::OpenRateWindowThroughWindowMgr() {
-  // The window manager is not part of the game yet; until it is, the request is only logged.
-  engine::Log::Info("RateMgr: RateWindow requested");
+  WindowMgr::Instance().OpenWindow(kRateWindowName);
 }
 
-void RateMgr::ShowStoreRating() { engine::StoreReview::RequestReview(); }
+void RateMgr::ShowStoreRating() {
+  engine::StoreReview::RequestReview();
+}
 
 bool RateMgr::TimeLimt(int hours) const {
   return Now() - firstTime <= static_cast<std::int64_t>(hours) * kSecondsPerHour;
 }
 
-bool RateMgr::IsTimeToOpen() const { return Now() - openGameTime >= kOpenDelaySeconds; }
+bool RateMgr::IsTimeToOpen() const {
+  return Now() - openGameTime >= kOpenDelaySeconds;
+}
 
-bool RateMgr::IsLeaveTimeReach() const { return Now() - lastOpenRateWindowTime > kLeaveSeconds; }
+bool RateMgr::IsLeaveTimeReach() const {
+  return Now() - lastOpenRateWindowTime > kLeaveSeconds;
+}
 
 void RateMgr::OpenRateWindow() {
   if (IsTimeToOpen()) OpenWindow();

@@ -45,9 +45,8 @@ class RateMgr : public SingletonMonoBehavior<RateMgr> {
   std::int64_t OpenGameTime() const { return openGameTime; }
 
  private:
-  // Seam: opens RateWindow through WindowMgr once the window manager exists.
   void OpenRateWindowThroughWindowMgr();
-  // Seam: the platform's store review ("com.aar.rate.RateUtils"."ShowRate" on the phone).
+  // The platform's store review: the configured store page (on the phone a plugin's "ShowRate").
   void ShowStoreRating();
   static std::int64_t Now();
 

@@ -1,5 +1,6 @@
 #include "game/services/SdkManager.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/StoreReview.h"
 #include "game/services/AdManager.h"
@@ -15,7 +16,9 @@ void SdkManager::Awake() {
 void SdkManager::ApplySettings() {
   const SdkSettings& settings = SdkSettings::Current();
   if (!engine::StoreReview::SetStorePage(settings.storePageUrl)) engine::StoreReview::SetStorePage("");
-  engine::StoreReview::SetLaunchEnabled(settings.openStorePage);
+  const engine::Application* app = engine::Application::Current();
+  const bool windowed = app && !app->IsHeadless();
+  engine::StoreReview::SetLaunchEnabled(settings.openStorePage.value_or(windowed));
   AdsHandler::Sdk();
 }
 
@@ -25,6 +28,10 @@ void SdkManager::Start() {
   AdManager::Instance().Init();
 }
 
-void SdkManager::Update() { AdManager::Instance().OnUpdate(); }
+void SdkManager::Update() {
+  AdManager::Instance().OnUpdate();
+}
 
-void SdkManager::OnApplicationFocus(bool hasFocus) { FBMgr::Instance().OnPause(hasFocus); }
+void SdkManager::OnApplicationFocus(bool hasFocus) {
+  FBMgr::Instance().OnPause(hasFocus);
+}
