@@ -7,10 +7,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/platform/Screenshot.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/res/ComponentRegistry.h"
 #include "engine/res/Resources.h"
 #include "engine/ui/Button.h"
@@ -22,6 +24,7 @@
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/rewards/GiftMgr.h"
+#include "game/rewards/GuideId.h"
 #include "game/rewards/SignMgr.h"
 #include "game/runner/Script.h"
 #include "game/runner/ScriptRunner.h"
@@ -243,6 +246,11 @@ class QaRunFixture : public GameRunFixture {
   }
 
   void BootWithQaWindow() {
+    // The QA window plays over the real screens; the tutorial's mask would take its taps (and a
+    // step replaced by the next one performs its button's action), so the tutorial counts as done.
+    for (const std::string_view step : EnumTraits<GuideId>::names) {
+      engine::Prefs::SetInt("GuideStateKey_id" + std::string(step), 2);
+    }
     Boot();
     WindowMgr::Instance().OpenWindow("QaWindow");
     ASSERT_TRUE(WindowMgr::Instance().IsOpen("QaWindow"));

@@ -102,6 +102,7 @@ void EventSystem::PointerDown(Vec2 position, PointerButton button) {
   if (drag) {
     Execute<InitializePotentialDragHandler>(drag, data_, &InitializePotentialDragHandler::OnInitializePotentialDrag);
   }
+  onPointerDown.Invoke(position);
 }
 
 void EventSystem::BeginDragIfMoved() {
@@ -181,6 +182,7 @@ void EventSystem::OnRunEnd() {
   hovered_.Reset();
   backPresses_ = 0;
   onBack.RemoveAllListeners();
+  onPointerDown.RemoveAllListeners();
   clickSoundPlayer = nullptr;
 }
 

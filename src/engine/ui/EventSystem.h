@@ -79,6 +79,9 @@ class EventSystem final : public FrameSystem {
   static GameObject* ExecuteHierarchy(GameObject* from, PointerEventData& data,
                                       void (H::*method)(PointerEventData&));
 
+  // Every press, with where it began, after it was delivered (touch feedback listens here).
+  UiEvent<Vec2> onPointerDown;
+
   // The back button (Escape in a window). Listeners run once per press; the count is for tests.
   UiEvent<> onBack;
   void PressBack();

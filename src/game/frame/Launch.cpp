@@ -14,7 +14,13 @@
 #include "game/rewards/GuideMgr.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/rewards/SignMgr.h"
+#include "game/scene/MachineMgr.h"
+#include "game/scene/PersonEntity.h"
 #include "game/scene/Util.h"
+#include "game/screens/EffectWindow.h"
+#include "game/screens/GuideWindow.h"
+#include "game/screens/MainScreenComponents.h"
+#include "game/screens/MainWindow.h"
 #include "game/services/AdMediator.h"
 #include "game/services/RateMgr.h"
 #include "game/services/SdkManager.h"
@@ -25,6 +31,9 @@ void Launch::Awake() {
   engine::Log::Info(" Launch Awake Begin......");
   Util::AddMissingComponent<CoDelegator>(gameObject());
   Util::AddMissingComponent<SoundMgr>(gameObject());
+  RegisterMainScreenComponents();
+  GuideWindow::RegisterWindowType();
+  EffectWindow::RegisterComponents();
   // The outside services start with the scene, independently of the start-up routine.
   SdkManager::Instance();
   gameObject()->dontDestroyOnLoad = true;
@@ -50,9 +59,13 @@ void Launch::InitLogic() {
   SignMgr::Instance().Init();
   GiftMgr::Instance().Init();
   RewardMgr::Instance().Init();
+  MachineMgr::Instance().Init();
+  PersonEntity::ServePersonMgr();
+  PersonMgr::Instance().seams.allUpgradeCount = &MainWindow::AllUpgradeCount;
   PersonMgr::Instance().Init();
   GuideMgr::Instance().InitData();
   GameStateMgr::Instance().SwitchState(GameState::Main);
+  EffectWindow::Show();
   Send::SendMsg(SendType::OpenGame);
   isInit = true;
 }

@@ -1,0 +1,43 @@
+#include "game/scene/EnergyEffect.h"
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
+#include "game/assets/ObjectPool.h"
+#include "game/economy/ToolMgr.h"
+#include "game/scene/Util.h"
+
+void EnergyEffect::Init() {
+  if (isInit) return;
+  isInit = true;
+  txtGold = Util::GetChildControl<engine::Text>(this, "TxtAdd");
+  rectGold = txtGold ? txtGold->transform() : nullptr;
+  psTap = Util::GetChildControl<engine::ParticleSystem>(this, "tap");
+  if (!txtGold || !psTap)
+    engine::Log::Error("EnergyEffect: the template lacks the text \"TxtAdd\" or the particles \"tap\"");
+}
+
+void EnergyEffect::Play(double gold) {
+  Init();
+  seq_.Kill();
+  if (engine::ParticleSystem* particles = psTap.Get()) particles->Stop(true, true);
+  engine::Text* text = txtGold.Get();
+  engine::Transform* rect = rectGold.Get();
+  if (text && rect) {
+    rect->anchoredPosition = {0.0f, 0.0f};
+    text->color = engine::Color::White();
+    text->text = ToolMgr::GetCoinString("+", gold, "");
+    seq_ = engine::Tweens::Sequence();
+    seq_.SetTarget(this)
+        .Append(engine::Tweens::AnchorPosY(rect, kRiseTo, AnimTime))
+        .Append(engine::Tweens::FadeTo([text] { return text->color; },
+                                       [text](engine::Color c) { text->color = c; }, 0.0f, AnimTime / 2.0f)
+                    .SetTarget(text))
+        .OnComplete([self = engine::Ref<engine::GameObject>(gameObject())] {
+          if (engine::GameObject* live = self.Get()) ObjectPool::Instance().Recycle(live, false);
+        });
+  }
+  if (engine::ParticleSystem* particles = psTap.Get()) particles->Play(true);
+}

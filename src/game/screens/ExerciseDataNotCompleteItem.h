@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/tween/Tween.h"
+#include "game/frame/BroadcastCallBack.h"
+#include "game/screens/ExerciseDataCompleteItem.h"
+
+namespace engine {
+class Button;
+class Slider;
+class Transform;
+class GameObject;
+}  // namespace engine
+class RequireItem;
+
+// A buyable exercise row: level and bar, what the next purchase adds and costs, the buy button,
+// and while the exercise is locked the requirements that open it. Between Open and Close it
+// follows the gold and its exercise.
+class ExerciseDataNotCompleteItem : public ExerciseDataCompleteItem {
+ public:
+  static constexpr float kPulseScale = 1.1f;
+  static constexpr float kPulseHalfSeconds = 0.2f;
+
+  engine::Button* btnUpgrade = nullptr;
+  engine::Text* txtCategory = nullptr;
+  engine::Text* txtAdd = nullptr;
+  engine::Text* txtLevel = nullptr;
+  engine::Slider* sldLevel = nullptr;
+  engine::Text* txtCost = nullptr;
+  engine::Image* imgBtnBg = nullptr;
+  engine::GameObject* goLock = nullptr;
+  std::vector<RequireItem*> requireItemList;
+  bool hasInit = false;
+  engine::Transform* rectIcon = nullptr;
+  engine::Sequence seq;
+
+  void Init() override;
+  void Open(ExerciseData* exercise) override;
+  void InitMsg() override;
+  void ClearMsg() override;
+  void Close() override;
+  void RefreshData() override;
+
+  void OnBtnUpgrade();
+  void OnGoldChange(const Payload& objs);
+  void OnExerciseLevelChange(int level);
+
+  ~ExerciseDataNotCompleteItem() override;
+
+ private:
+  void RefreshUnlocked();
+  void RefreshRequirements();
+  void PlayIconPulse();
+  void Unsubscribe();
+
+  std::uint64_t levelChangeId = 0;
+  std::uint64_t unlockId = 0;
+  std::uint64_t upgradeInfoId = 0;
+  std::uint64_t unlockInfoId = 0;
+};

@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Haptics.h"
+#include "engine/res/Resources.h"
+#include "engine/res/Template.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/assets/ObjectPool.h"
+#include "game/economy/CurrencyMgr.h"
+#include "game/economy/DayInfo.h"
+#include "game/economy/ExerciseData.h"
+#include "game/economy/GameConst.h"
+#include "game/economy/GroupUpgradesData.h"
+#include "game/economy/PersonData.h"
+#include "game/economy/PersonMgr.h"
+#include "game/economy/ToolMgr.h"
+#include "game/rewards/GuideMgr.h"
+#include "game/rewards/RewardData.h"
+#include "game/rewards/RewardMgr.h"
+#include "game/scene/Util.h"
+#include "game/screens/DataWindow.h"
+#include "game/screens/ExerciseDataNotCompleteItem.h"
+#include "game/screens/GuideWindow.h"
+#include "game/screens/MainWindow.h"
+#include "game/screens/RequireItem.h"
+#include "game/store/LocalDataBuffer.h"
+#include "game/windows/WindowMgr.h"
+#include "support/GameRunFixture.h"
+
+namespace {
+
+constexpr std::string_view kCommonRows = "Bottom/Upgrade/CommonUpgrade/Viewport/Content";
+constexpr std::string_view kGroupRows = "Bottom/Upgrade/GroupUpgrade/Viewport/Content";
+constexpr std::string_view kPeople = "Bottom/Bottom/Scroll View/Viewport/Content";
+
+// The main screens of a booted game, with the controls the tests look at.
+class MainScreenTest : public GameRunFixture {
+ protected:
+  void SetUp() override {
+    GameRunFixture::SetUp();
+    Boot(5);
+    window_ = MainWindow::Instance();
+    ASSERT_NE(window_, nullptr);
+  }
+
+  template <typename T = engine::GameObject>
+  T* Control(std::string_view path) const {
+    return Util::GetChildControl<T>(window_, path);
+  }
+  template <typename T = engine::GameObject>
+  T* Row(int index, std::string_view below = "") const {
+    std::string path = std::string(kCommonRows);
+    engine::Transform* content = Control(path)->transform();
+    if (index >= content->childCount()) return nullptr;
+    engine::GameObject* row = content->GetChild(index)->gameObject();
+    if (below.empty()) {
+      if constexpr (std::is_same_v<T, engine::GameObject>)
+        return row;
+      else
+        return row->GetComponent<T>();
+    }
+    return Util::GetChildControl<T>(row, below);
+  }
+  std::string Text(std::string_view path) const {
+    engine::Text* text = Control<engine::Text>(path);
+    return text ? text->text : "<no text at " + std::string(path) + ">";
+  }
+  bool Visible(std::string_view path) const {
+    engine::GameObject* object = Control(path);
+    return object && object->activeInHierarchy();
+  }
+  static std::string SpriteName(const engine::Image* image) {
+    return image && image->sprite ? image->sprite->name : "";
+  }
+  static PersonData& Person(int id) { return *PersonMgr::Instance().GetPersonData(id); }
+  static ExerciseData& Exercise(int person, ExercisesType type) {
+    return *Person(person).GetExerciseData(type);
+  }
+  static GroupUpgradesData& Group(GroupUpgradeType type) {
+    return *PersonMgr::Instance().GetGroupUpgradesData(type);
+  }
+  // A shown step completes (and repeats its button's action) as soon as the next one starts, which
+  // a player never sees: the guide covers the screen. Tests that press buttons directly skip it.
+  static void SkipFirstGuides() {
+    GuideMgr::Instance().GetGuideInfo(GuideId::Energy)->CompleteEnforce(false);
+    GuideMgr::Instance().GetGuideInfo(GuideId::WarmUp)->CompleteEnforce(false);
+  }
+  void Press(std::string_view path) {
+    engine::Button* button = Control<engine::Button>(path);
+    ASSERT_NE(button, nullptr) << path;
+    button->Press();
+  }
+
+  MainWindow* window_ = nullptr;
+};
+
+// Log lines that mean a template or screen is broken: an unknown component, a bad field, a
+// missing sprite, template or control.
+std::size_t BrokenScreenLines(const engine::LogCapture& log) {
+  std::size_t count = 0;
+  for (const engine::LogLine& line : log.Lines()) {
+    const std::string& text = line.text;
+    if (text.find("template \"") != std::string::npos || text.find("Can not set text") != std::string::npos ||
+        text.find("Atlas/") != std::string::npos ||
+        text.find("预制上没有挂对应的脚本") != std::string::npos ||
+        text.find("无法获得窗口") != std::string::npos) {
+      ADD_FAILURE() << text;
+      ++count;
+    }
+  }
+  return count;
+}
+
+TEST_F(MainScreenTest, ShippedTemplatesAndWindowsComeUpWithoutBrokenParts) {
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("DataWindow"));
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("MainWindow"));
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("GuideWindow"));
+  for (const char* name :
+       {"ExerciseCompleteItem", "ExerciseNotCompleteItem", "GroupUpgradeItem", "PeopleItem"}) {
+    engine::GameObject* row = ObjectPool::Instance().Get("UI", name);
+    ASSERT_NE(row, nullptr) << name;
+    ObjectPool::Instance().Recycle(row, true);
+  }
+  // Every control the screens and rows look for is there, and every sprite they ask for exists.
+  Host().Advance(1.0);
+  Press("Bottom/Bottom/btn_upgrade");
+  Host().Advance(1.0);
+  Press(std::string(kPeople) + "/PeopleItem(Clone)");
+  Host().Advance(1.0);
+  Exercise(0, ExercisesType::WarmUp).SetCurrentLevel(Exercise(0, ExercisesType::WarmUp).Data().LevelCap);
+  Host().Advance(1.0);
+  EXPECT_EQ(BrokenScreenLines(log_), 0u);
+}
+
+TEST_F(MainScreenTest, FreshGameShowsTheFirstDayAndOnlyTheAlwaysVisibleButtons) {
+  EXPECT_EQ(Text("Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount/Text"), "x 1");
+  EXPECT_EQ(Text("Goal/Text"), "DAY 1");
+  EXPECT_FLOAT_EQ(Control<engine::Image>("Goal/FillBg/Fill")->fillAmount, 0.0f);
+  EXPECT_EQ(window_->CurrentShowPersonId(), 0);
+  EXPECT_TRUE(Visible(std::string(kPeople) + "/PeopleItem(Clone)/Selected"));
+  EXPECT_TRUE(Visible("Bottom/Upgrade/CommonUpgrade"));
+  EXPECT_FALSE(Visible("Bottom/Upgrade/GroupUpgrade"));
+  EXPECT_FALSE(Visible("Bottom/Upgrade/Unlock"));
+  for (const char* shown : {"Energy/btn_energy", "btn_setting",
+                            "Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount", "Bottom/Bottom/btn_upgrade"}) {
+    EXPECT_TRUE(Visible(shown)) << shown;
+  }
+  for (const char* hidden : {"btn_gift", "btn_spin", "btn_dailyreward", "Reward/BtnClick",
+                             "Reward/BtnAddEnergy", "Reward/BtnDoubleEnergy"}) {
+    EXPECT_FALSE(Visible(hidden)) << hidden;
+  }
+  // Nine rows, the locked ones showing what opens them.
+  EXPECT_EQ(Control(kCommonRows)->transform()->childCount(), 9);
+  EXPECT_FALSE(Row(0, "Locked")->activeSelf());
+  EXPECT_TRUE(Row(1, "Locked")->activeSelf());
+  EXPECT_EQ(GuideMgr::Instance().GetGuideInfo(GuideId::Energy)->GuideState(), State::Starting);
+  EXPECT_EQ(GuideWindow::Instance()->targetButton.Get(), window_->btnEnergy);
+}
+
+TEST_F(MainScreenTest, FeatureButtonsFollowTheFirstPersonsDay) {
+  struct Case {
+    int day;
+    bool gift, autoClick, addEnergy, doubleEnergy, spin, daily;
+  };
+  const Case cases[] = {
+      {2, false, false, false, false, false, false}, {3, true, false, false, false, false, false},
+      {5, true, true, false, false, false, false},   {7, true, true, true, false, false, false},
+      {9, true, true, true, true, false, false},     {12, true, true, true, true, true, false},
+      {14, true, true, true, true, true, true}};
+  for (const Case& c : cases) {
+    Person(0).CurrentDayInfo().SetCurrentDay(c.day);
+    window_->RefreshBtnActive();
+    EXPECT_EQ(Visible("btn_gift"), c.gift) << c.day;
+    EXPECT_EQ(Visible("Reward/BtnClick"), c.autoClick) << c.day;
+    EXPECT_EQ(Visible("Reward/BtnAddEnergy"), c.addEnergy) << c.day;
+    EXPECT_EQ(Visible("Reward/BtnDoubleEnergy"), c.doubleEnergy) << c.day;
+    EXPECT_EQ(Visible("btn_spin"), c.spin) << c.day;
+    EXPECT_EQ(Visible("btn_dailyreward"), c.daily) << c.day;
+  }
+}
+
+TEST_F(MainScreenTest, UpgradeCountToggleCyclesStoresAndReplans) {
+  const char* texts[] = {"x 10", "Max", "x 1"};
+  for (int i = 0; i < 3; ++i) {
+    Press("Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount");
+    EXPECT_EQ(Text("Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount/Text"), texts[i]);
+    EXPECT_EQ(LocalDataBuffer::GetInt(MainWindow::UpgradeCountKey, -1), (i + 1) % 3);
+    EXPECT_EQ(PersonMgr::Instance().seams.allUpgradeCount(), static_cast<UpgradeCount>((i + 1) % 3));
+  }
+  // Ten plans ten levels of warm-up even when the gold does not cover them.
+  Press("Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount");
+  EXPECT_EQ(Exercise(0, ExercisesType::WarmUp).CurrentUpgradeInfo.AddLevel, 10);
+
+  // A stored value outside the three is reported and leaves the text alone.
+  LocalDataBuffer::SetInt(MainWindow::UpgradeCountKey, 7);
+  window_->RefreshTapCountText();
+  EXPECT_EQ(log_.Count("not add type: 7"), 1u);
+  EXPECT_EQ(Text("Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount/Text"), "x 10");
+}
+
+TEST_F(MainScreenTest, StatisticsAtHalfProgress) {
+  // As near half of the levels as whole levels go (the level totals are odd).
+  PersonData* person = &Person(0);
+  int remaining = person->AllLevel() / 2;
+  for (const auto& exercise : person->ExerciseDataList()) {
+    const int level = std::min(remaining, exercise->Data().LevelCap - 1);
+    exercise->SetCurrentLevel(level);
+    remaining -= level;
+  }
+  ASSERT_NEAR(person->GetPersonProgress(), 0.5f, 0.001f);
+  window_->RefreshStatistics();
+  EXPECT_EQ(Text("Des/icn/weight"), "75.0kg");
+  EXPECT_EQ(Text("Des/vital statistics/vital statistics"), "B33 W30 H38");
+}
+
+TEST_F(MainScreenTest, TapsPayTheTapValueWithAPopupAndAutoClickTapsByItself) {
+  SkipFirstGuides();
+  const double tap = Group(GroupUpgradeType::Tap).GetValue();
+  ASSERT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), 0.0);
+  Press("Energy/btn_energy");
+  EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), tap);
+  engine::Transform* button = window_->btnEnergy->transform();
+  ASSERT_GT(button->childCount(), 1);
+  EXPECT_EQ(button->GetChild(button->childCount() - 1)->gameObject()->name(), "EnergyEffect(Clone)");
+
+  // One tap each time the accumulator passes 0.4 s: two in a second (no income yet).
+  CurrencyMgr::Instance().SetGold(0.0);
+  RewardMgr::Instance().GetRewardData(RewardType::AutoClick)->SetRewardValue(30.0f);
+  Host().Advance(1.0);
+  EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), 2 * tap);
+  EXPECT_TRUE(Visible("Reward/BtnClick/Time") || !Visible("Reward/BtnClick"));
+  EXPECT_FALSE(Control<engine::Text>("Reward/BtnClick/Time/TxtTime")->text.empty());
+}
+
+TEST_F(MainScreenTest, AddEnergyButtonCoolsDownForAMinuteWhateverHappens) {
+  Person(0).CurrentDayInfo().SetCurrentDay(7);
+  window_->RefreshBtnActive();
+  ASSERT_TRUE(Visible("Reward/BtnAddEnergy"));
+  Press("Reward/BtnAddEnergy");
+  EXPECT_FALSE(Visible("Reward/BtnAddEnergy"));
+  EXPECT_EQ(log_.Count("open window fail window is null RewardWindow"), 1u)
+      << "the offer window is not built yet";
+  Host().Advance(59.0);
+  window_->RefreshBtnActive();  // as a new day would
+  EXPECT_FALSE(Visible("Reward/BtnAddEnergy"));
+  Host().Advance(1.5);
+  EXPECT_TRUE(Visible("Reward/BtnAddEnergy"));
+  EXPECT_FALSE(window_->isBtnCooling);
+}
+
+TEST_F(MainScreenTest, BuyingALevelRedrawsRowHeaderDayGoalAndStatistics) {
+  SkipFirstGuides();
+  auto* row = Row<ExerciseDataNotCompleteItem>(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(SpriteName(row->imgBtnBg), "btn_02_grey");
+  EXPECT_EQ(row->txtCost->text, "100");
+
+  // Without gold: nothing but the failure haptic.
+  engine::Haptics::ClearRecord();
+  row->btnUpgrade->Press();
+  EXPECT_EQ(Exercise(0, ExercisesType::WarmUp).CurrentLevel(), 0);
+  ASSERT_EQ(engine::Haptics::Played().size(), 1u);
+  EXPECT_EQ(engine::Haptics::Played()[0], engine::HapticType::Failure);
+
+  CurrencyMgr::Instance().AddGold(100.0);
+  EXPECT_EQ(SpriteName(row->imgBtnBg), "btn_02");
+  row->btnUpgrade->Press();
+  EXPECT_EQ(Exercise(0, ExercisesType::WarmUp).CurrentLevel(), 1);
+  EXPECT_EQ(row->txtLevel->text, "1/40");
+  EXPECT_FLOAT_EQ(row->sldLevel->value(), 1.0f / 40.0f);
+  EXPECT_EQ(row->txtIps->text,
+            ToolMgr::GetCoinString("+", Exercise(0, ExercisesType::WarmUp).GetIps(), "/sec"));
+  EXPECT_EQ(row->txtCost->text, "125");
+  EXPECT_EQ(Util::GetChildControl<engine::Text>(DataWindow::Instance(), "top/Gold/TxtIdle")->text,
+            ToolMgr::GetCoinString("", PersonMgr::Instance().Ips(), "/sec"));
+  EXPECT_GT(Control<engine::Image>("Goal/FillBg/Fill")->fillAmount, 0.0f);
+  EXPECT_EQ(Text("Des/icn/weight"), "99.9kg");
+  // The icon pulses once and settles back.
+  EXPECT_TRUE(row->seq.IsActive());
+  Host().Advance(0.5);
+  EXPECT_FLOAT_EQ(row->rectIcon->localScale.x, 1.0f);
+}
+
+TEST_F(MainScreenTest, LockedRowsListTheirRequirementsGreenOnceReached) {
+  // Yoga needs two exercises; the second entry is reached first here.
+  auto* yoga = Row<ExerciseDataNotCompleteItem>(8);
+  ASSERT_NE(yoga, nullptr);
+  ASSERT_EQ(yoga->Data()->Data().RequireItems.size(), 2u);
+  Exercise(0, yoga->Data()->Data().RequireItems[1]).SetCurrentLevel(yoga->Data()->Data().RequireLevels[1]);
+  ASSERT_EQ(yoga->requireItemList.size(), 2u);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(yoga->requireItemList[i]->gameObject()->activeSelf());
+  EXPECT_EQ(yoga->requireItemList[0]->txtLevel->color, engine::Color::White());
+  EXPECT_EQ(yoga->requireItemList[1]->txtLevel->color, (engine::Color{0.0f, 1.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(yoga->requireItemList[1]->txtLevel->text, std::to_string(yoga->Data()->Data().RequireLevels[1]));
+
+  // The stepper needs one: the second entry is hidden, and reaching it opens the row.
+  auto* stepper = Row<ExerciseDataNotCompleteItem>(1);
+  EXPECT_TRUE(stepper->requireItemList[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(stepper->requireItemList[1]->gameObject()->activeSelf());
+  EXPECT_EQ(stepper->requireItemList[0]->txtName->text, "Warm-up");
+  Exercise(0, ExercisesType::WarmUp).SetCurrentLevel(5);
+  EXPECT_FALSE(stepper->goLock->activeSelf());
+  EXPECT_EQ(stepper->txtCategory->text, "Aerobic");
+}
+
+TEST_F(MainScreenTest, AMaxedExerciseBecomesAFinishedRow) {
+  ExerciseData& warmUp = Exercise(0, ExercisesType::WarmUp);
+  warmUp.SetCurrentLevel(warmUp.Data().LevelCap);
+  EXPECT_EQ(Control(kCommonRows)->transform()->childCount(), 9);
+  engine::GameObject* first = Row(0);
+  EXPECT_EQ(first->name(), "ExerciseCompleteItem(Clone)");
+  EXPECT_EQ(dynamic_cast<ExerciseDataNotCompleteItem*>(first->GetComponent<ExerciseDataCompleteItem>()),
+            nullptr);
+  EXPECT_EQ(Util::GetChildControl<engine::Text>(first, "TxtIps")->text,
+            ToolMgr::GetCoinString("+", warmUp.GetIps(), "/sec"));
+}
+
+TEST_F(MainScreenTest, FinishedRowsScrollSoTheLastFinishedOneIsAtTheTop) {
+  for (ExercisesType type : {ExercisesType::WarmUp, ExercisesType::Stepper}) {
+    ExerciseData& exercise = Exercise(0, type);
+    exercise.SetIsUnlock(true);
+    exercise.SetCurrentLevel(exercise.Data().LevelCap);
+  }
+  Host().Advance(0.7);
+  engine::Transform* content = Control(kCommonRows)->transform();
+  const float firstRow = content->GetChild(0)->sizeDelta.y + 14.0f;  // its height and the spacing
+  EXPECT_NEAR(content->anchoredPosition.y, firstRow, 4.0f);
+}
+
+TEST_F(MainScreenTest, DayGuidesStartOnTheirButtonsForTheFirstPersonOnly) {
+  GuideWindow* guide = GuideWindow::Instance();
+  RewardData* spins = RewardMgr::Instance().GetRewardData(RewardType::Spin);
+  const float spinsBefore = spins->RewardValue();
+  DayInfo other(1);
+  other.SetCurrentDay(12);
+  window_->ShowBtnGuide(other);
+  EXPECT_EQ(spins->RewardValue(), spinsBefore);
+  EXPECT_EQ(GuideMgr::Instance().GetGuideInfo(GuideId::Spin)->GuideState(), State::NotStart);
+
+  Person(0).CurrentDayInfo().SetCurrentDay(2);
+  window_->ShowBtnGuide(Person(0).CurrentDayInfo());
+  EXPECT_EQ(guide->targetButton.Get(), window_->btnTapCount);
+
+  Person(0).CurrentDayInfo().SetCurrentDay(12);
+  window_->RefreshBtnActive();
+  window_->ShowBtnGuide(Person(0).CurrentDayInfo());
+  EXPECT_EQ(spins->RewardValue(), spinsBefore + 1.0f);
+  EXPECT_EQ(GuideMgr::Instance().GetGuideInfo(GuideId::Spin)->GuideState(), State::Starting);
+  EXPECT_EQ(guide->targetButton.Get(), window_->btnSpin);
+}
+
+TEST_F(MainScreenTest, GroupRowsShowTheirValueAndTheAdFaceOnAdLevels) {
+  SkipFirstGuides();
+  engine::Transform* rows = Control(kGroupRows)->transform();
+  ASSERT_EQ(rows->childCount(), 7);
+  engine::GameObject* tapRow = rows->GetChild(0)->gameObject();
+  engine::GameObject* offlineRow = rows->GetChild(1)->gameObject();
+  engine::GameObject* bonusRow = rows->GetChild(2)->gameObject();
+  const auto text = [](engine::GameObject* row, const char* path) {
+    return Util::GetChildControl<engine::Text>(row, path)->text;
+  };
+  EXPECT_EQ(text(tapRow, "Title"), "ACTIVITY TAP");
+  EXPECT_EQ(text(tapRow, "TxtValue"), ToolMgr::GetCoinString(Group(GroupUpgradeType::Tap).GetValue()));
+  EXPECT_EQ(text(offlineRow, "TxtValue"),
+            ToolMgr::ToFixed(Group(GroupUpgradeType::Offline).GetValue(), 0) + " min");
+  EXPECT_EQ(text(bonusRow, "TxtValue"), ToolMgr::ToFixed(Group(GroupUpgradeType::Bonus).GetValue(), 1) + "%");
+
+  ASSERT_TRUE(Group(GroupUpgradeType::Tap).EnableAd());
+  Group(GroupUpgradeType::Tap).SetCurrentLevel(3);
+  EXPECT_EQ(Group(GroupUpgradeType::Tap).IsAdLevel(), true);
+  EXPECT_FALSE(Util::GetChildControl<engine::GameObject>(tapRow, "BtnUpgrade/ByEnergy")->activeSelf());
+  EXPECT_TRUE(Util::GetChildControl<engine::GameObject>(tapRow, "BtnUpgrade/ByAd")->activeSelf());
+  Group(GroupUpgradeType::Tap).SetCurrentLevel(4);
+  EXPECT_TRUE(Util::GetChildControl<engine::GameObject>(tapRow, "BtnUpgrade/ByEnergy")->activeSelf());
+  EXPECT_FALSE(Util::GetChildControl<engine::GameObject>(tapRow, "BtnUpgrade/ByAd")->activeSelf());
+
+  // Gold changes move the button between its faces; a failed buy buzzes.
+  auto* bg = Util::GetChildControl<engine::Image>(tapRow, "BtnUpgrade");
+  EXPECT_EQ(SpriteName(bg), "btn_06_grey");
+  CurrencyMgr::Instance().AddGold(Group(GroupUpgradeType::Tap).GetCost());
+  EXPECT_EQ(SpriteName(bg), "btn_06");
+  CurrencyMgr::Instance().SetGold(0.0);
+  window_->ChangeUpgradePanel(true, false);
+  engine::Haptics::ClearRecord();
+  Util::GetChildControl<engine::Button>(tapRow, "BtnUpgrade")->Press();
+  EXPECT_EQ(engine::Haptics::Played().size(), 1u);
+}
+
+TEST_F(MainScreenTest, ListSwitchSlidesAndMarksAtOnce) {
+  Press("Bottom/Bottom/btn_upgrade");
+  EXPECT_TRUE(Visible("Bottom/Bottom/btn_upgrade/Selected"));
+  EXPECT_TRUE(Visible("Bottom/Upgrade/CommonUpgrade")) << "the switch happens while the panel is away";
+  Host().Advance(0.3);
+  EXPECT_TRUE(Visible("Bottom/Upgrade/GroupUpgrade"));
+  EXPECT_FALSE(Visible("Bottom/Upgrade/CommonUpgrade"));
+  Host().Advance(0.3);
+  EXPECT_FLOAT_EQ(window_->tranUpgradeRoot->anchoredPosition.x, 0.0f);
+}
+
+TEST_F(MainScreenTest, SelectingALockedPersonOffersTheUnlock) {
+  SkipFirstGuides();
+  engine::Transform* people = Control(kPeople)->transform();
+  ASSERT_EQ(people->childCount(), 4);
+  auto* leoButton = people->GetChild(1)->gameObject()->GetComponent<engine::Button>();
+  leoButton->Press();
+  EXPECT_TRUE(
+      Util::GetChildControl<engine::GameObject>(people->GetChild(1)->gameObject(), "Selected")->activeSelf());
+  EXPECT_FALSE(
+      Util::GetChildControl<engine::GameObject>(people->GetChild(0)->gameObject(), "Selected")->activeSelf());
+  Host().Advance(0.7);
+  EXPECT_EQ(window_->CurrentShowPersonId(), 1);
+  EXPECT_TRUE(Visible("Bottom/Upgrade/Unlock"));
+  EXPECT_TRUE(Visible("Bottom/LockPerson"));
+  EXPECT_EQ(Text("Bottom/Upgrade/Unlock/TxtName"), "Unlock Leo");
+  EXPECT_EQ(Text("Bottom/Upgrade/Unlock/btn_unlock/Text"), ToolMgr::GetCoinString(Person(1).Data().Price));
+  EXPECT_EQ(Row<ExerciseDataCompleteItem>(0)->Data()->PersonData(), &Person(1));
+
+  engine::Haptics::ClearRecord();
+  Press("Bottom/Upgrade/Unlock/btn_unlock");
+  EXPECT_EQ(engine::Haptics::Played().size(), 1u);
+  EXPECT_TRUE(Visible("Bottom/Upgrade/Unlock"));
+
+  CurrencyMgr::Instance().AddGold(Person(1).Data().Price);
+  EXPECT_EQ(SpriteName(Control<engine::Image>("Bottom/Upgrade/Unlock/btn_unlock")), "btn_02");
+  Press("Bottom/Upgrade/Unlock/btn_unlock");
+  EXPECT_TRUE(Person(1).IsUnlock());
+  EXPECT_FALSE(Visible("Bottom/Upgrade/Unlock"));
+  EXPECT_FALSE(Visible("Bottom/LockPerson"));
+
+  // Selecting the shown person again plays no statistics slide.
+  leoButton->Press();
+  EXPECT_FLOAT_EQ(window_->rectWeightDes->anchoredPosition.x, GameConst::WeightDesPosX);
+}
+
+TEST_F(MainScreenTest, HeaderCountsGoldAndRefreshesIncomeOnlyForExerciseBonuses) {
+  SkipFirstGuides();
+  auto* gold = Util::GetChildControl<engine::Text>(DataWindow::Instance(), "top/Gold/TxtGold");
+  auto* idle = Util::GetChildControl<engine::Text>(DataWindow::Instance(), "top/Gold/TxtIdle");
+  CurrencyMgr::Instance().AddGold(900.0);
+  Host().Frames(3);
+  EXPECT_NE(gold->text, ToolMgr::GetCoinString(900.0)) << "the counter counts instead of jumping";
+  Host().Advance(0.3);
+  EXPECT_EQ(gold->text, ToolMgr::GetCoinString(900.0));
+
+  idle->text = "probe";
+  Group(GroupUpgradeType::Tap).SetCurrentLevel(2);
+  EXPECT_EQ(idle->text, "probe");
+  Group(GroupUpgradeType::Stretching).SetCurrentLevel(2);
+  EXPECT_EQ(idle->text, ToolMgr::GetCoinString("", PersonMgr::Instance().Ips(), "/sec"));
+
+  EXPECT_FALSE(
+      Util::GetChildControl<engine::GameObject>(DataWindow::Instance(), "top/DoubleEnergy")->activeSelf());
+  RewardMgr::Instance().GetRewardData(RewardType::DoubleEnergy)->SetRewardValue(60.0f);
+  EXPECT_TRUE(
+      Util::GetChildControl<engine::GameObject>(DataWindow::Instance(), "top/DoubleEnergy")->activeSelf());
+}
+
+}  // namespace
