@@ -183,7 +183,8 @@ TEST_F(GymTest, BlendIsTheShareOfBoughtLevels) {
   EXPECT_EQ(Anim(0).GetFloat(PersonEntity::kBlend), 0.0f);
   Exercise(0, ExercisesType::WarmUp).LevelUp(9);
   EXPECT_FLOAT_EQ(Anim(0).GetFloat(PersonEntity::kBlend), 0.1f);
-  for (int t = 0; t < EnumCount<ExercisesType>(); ++t) Exercise(0, static_cast<ExercisesType>(t)).LevelUp(kCap);
+  for (int t = 0; t < EnumCount<ExercisesType>(); ++t)
+    Exercise(0, static_cast<ExercisesType>(t)).LevelUp(kCap);
   EXPECT_EQ(Anim(0).GetFloat(PersonEntity::kBlend), 1.0f);
   EXPECT_EQ(Anim(1).GetFloat(PersonEntity::kBlend), 0.0f) << "the other person is still untrained";
 }
@@ -219,7 +220,8 @@ TEST_F(GymTest, ChangingPersonSlidesTheRealFiguresAndEachResumesItsOwnExercise) 
   EXPECT_TRUE(Entity(1).gameObject()->activeSelf());
   EXPECT_TRUE(Machines().TreadmillMachine()->activeSelf());
   EXPECT_EQ(Entity(1).transform()->localPosition.y, 0.06f);
-  EXPECT_TRUE(Util::GetChildControl<engine::ParticleSystem>(&Entity(1), PersonEntity::kSweatPath)->isPlaying());
+  EXPECT_TRUE(
+      Util::GetChildControl<engine::ParticleSystem>(&Entity(1), PersonEntity::kSweatPath)->isPlaying());
   Play(0.4);
   EXPECT_EQ(root->localPosition, PersonMgr::idlePos);
 
@@ -305,9 +307,9 @@ TEST_F(GymTemplatesTest, TheGymBringsItsCameraAndBackdropAndTheMachinesWaitHidde
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->name(), "Main Camera");
   EXPECT_TRUE(camera->orthographic);
-  for (engine::GameObject* machine : {MachineMgr::Instance().TreadmillMachine(),
-                                      MachineMgr::Instance().ThinWaistMachine(),
-                                      MachineMgr::Instance().StepperMachine()}) {
+  for (engine::GameObject* machine :
+       {MachineMgr::Instance().TreadmillMachine(), MachineMgr::Instance().ThinWaistMachine(),
+        MachineMgr::Instance().StepperMachine()}) {
     ASSERT_NE(machine, nullptr);
     EXPECT_FALSE(machine->activeSelf());
     EXPECT_EQ(machine->transform()->localPosition, engine::Vec3{});

@@ -26,7 +26,8 @@ void MachineMgr::Init() {
   // the first one loads, whoever else registers them.
   engine::RegisterRenderComponents();
   goGym = ObjectPool::Instance().Get("Scene", "Gym", engine::Vec3{}, 0.0f, nullptr);
-  if (!goGym) engine::Log::Error("the gym backdrop \"Scene/Gym\" is missing; the people train on a blank wall");
+  if (!goGym)
+    engine::Log::Error("the gym backdrop \"Scene/Gym\" is missing; the people train on a blank wall");
   goTreadmillMachine = TakeMachine("TreadmillMachine");
   goThinWaistMachine = TakeMachine("ThinWaistMachine");
   goStepperMachine = TakeMachine("StepperMachine");
@@ -37,9 +38,11 @@ void MachineMgr::Init() {
 }
 
 engine::GameObject* MachineMgr::TakeMachine(const char* name) {
-  engine::GameObject* machine = ObjectPool::Instance().Get(kMachineFolder, name, PersonMgr::Instance().TranPersonRoot());
+  engine::GameObject* machine =
+      ObjectPool::Instance().Get(kMachineFolder, name, PersonMgr::Instance().TranPersonRoot());
   if (!machine) {
-    engine::Log::Error(std::string("the machine \"") + name + "\" is missing; that exercise is shown without it");
+    engine::Log::Error(std::string("the machine \"") + name +
+                       "\" is missing; that exercise is shown without it");
     return nullptr;
   }
   machine->transform()->localPosition = engine::Vec3{};
@@ -54,7 +57,15 @@ void MachineMgr::UseMachine(ExercisesType type) {
   if (type == ExercisesType::Stepper && animStepperMachine) animStepperMachine->Play(kStepperWalk, 0, 0.0f);
 }
 
-engine::GameObject* MachineMgr::TreadmillMachine() const { return goTreadmillMachine.Get(); }
-engine::GameObject* MachineMgr::ThinWaistMachine() const { return goThinWaistMachine.Get(); }
-engine::GameObject* MachineMgr::StepperMachine() const { return goStepperMachine.Get(); }
-engine::Animator* MachineMgr::StepperAnimator() const { return animStepperMachine.Get(); }
+engine::GameObject* MachineMgr::TreadmillMachine() const {
+  return goTreadmillMachine.Get();
+}
+engine::GameObject* MachineMgr::ThinWaistMachine() const {
+  return goThinWaistMachine.Get();
+}
+engine::GameObject* MachineMgr::StepperMachine() const {
+  return goStepperMachine.Get();
+}
+engine::Animator* MachineMgr::StepperAnimator() const {
+  return animStepperMachine.Get();
+}

@@ -25,7 +25,9 @@ void Show(engine::GameObject* part, bool shown) {
 
 }  // namespace
 
-engine::Animator* PersonEntity::Anim() const { return anim.Get(); }
+engine::Animator* PersonEntity::Anim() const {
+  return anim.Get();
+}
 
 engine::GameObject* PersonEntity::FindPart(std::string_view path) const {
   engine::GameObject* part = Util::GetChildControl<engine::GameObject>(gameObject(), path);
@@ -45,7 +47,8 @@ void PersonEntity::Init(PersonData* person) {
   goWallPulley = FindPart(kWallPulleyPath);
   goDumbbell = FindPart(kDumbbellPath);
   goDumbbell2 = FindPart(kDumbbell2Path);
-  if (engine::GameObject* sweat = FindPart(kSweatPath)) psSweat = sweat->GetComponent<engine::ParticleSystem>();
+  if (engine::GameObject* sweat = FindPart(kSweatPath))
+    psSweat = sweat->GetComponent<engine::ParticleSystem>();
   for (engine::GameObject* prop : {goRope.Get(), goWallPulley.Get(), goDumbbell.Get(), goDumbbell2.Get()}) {
     Show(prop, false);
   }
@@ -68,7 +71,9 @@ void PersonEntity::ClearMsg() {
                       BroadcastCallBack::Of<&PersonEntity::OnExerciseLevelChange>(this));
 }
 
-void PersonEntity::OnDestroy() { ClearMsg(); }
+void PersonEntity::OnDestroy() {
+  ClearMsg();
+}
 
 void PersonEntity::OnExerciseLevelChange(const Payload& args) {
   ExerciseData* exercise = PayloadAt<ExerciseData*>(args, 0, nullptr);
@@ -129,8 +134,8 @@ engine::GameObject* PersonEntity::CreateFigure(PersonData& person, engine::Trans
   engine::GameObject* figure =
       ObjectPool::Instance().Get(kPeopleFolder, person.Data().PrefabName, engine::Vec3{}, 0.0f, root);
   if (!figure) {
-    engine::Log::Error("person " + std::to_string(person.Id()) + " has no figure \"" + person.Data().PrefabName +
-                       "\"; the gym stays empty for them");
+    engine::Log::Error("person " + std::to_string(person.Id()) + " has no figure \"" +
+                       person.Data().PrefabName + "\"; the gym stays empty for them");
     return nullptr;
   }
   PersonEntity* entity = Util::AddMissingComponent<PersonEntity>(figure);
