@@ -11,7 +11,9 @@
 #include "engine/platform/AppEvents.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/UiComponents.h"
 #include "game/frame/Launch.h"
 #include "game/services/SdkSettings.h"
 
@@ -20,7 +22,8 @@ GameHost::GameHost(GameOptions options) : options_(std::move(options)) {
   if (!options_.dataDir.empty()) {
     std::error_code ec;
     if (options_.fresh) {
-      for (const char* name : {"prefs.db", "prefs.db-wal", "prefs.db-shm", "analytics.jsonl", "pulsegym.log"}) {
+      for (const char* name :
+           {"prefs.db", "prefs.db-wal", "prefs.db-shm", "analytics.jsonl", "pulsegym.log"}) {
         std::filesystem::remove(options_.dataDir / name, ec);
       }
     }
@@ -33,7 +36,10 @@ GameHost::GameHost(GameOptions options) : options_(std::move(options)) {
     SdkSettings::LoadFile(options_.dataDir / SdkSettings::kFileName);
   }
   OpenStore();
-  // Scene and effect templates name animators, particles and sounds; they must be known first.
+  // Templates name controls, sprites, cameras, animators, particles and sounds: all must be known
+  // before the first template loads.
+  engine::RegisterUiComponents();
+  engine::RegisterRenderComponents();
   engine::RegisterAnimComponents();
   engine::RegisterAudioComponents();
   engine::ApplicationOptions appOptions;
@@ -56,7 +62,8 @@ GameHost::~GameHost() {
 void GameHost::OpenStore() {
   if (!options_.dataDir.empty()) {
     store_ = engine::SqlitePrefs::Open(options_.dataDir / "prefs.db");
-    if (!store_) engine::Log::Error("the save cannot be opened or created; this run keeps its progress in memory only");
+    if (!store_)
+      engine::Log::Error("the save cannot be opened or created; this run keeps its progress in memory only");
   }
   if (!store_) store_ = std::make_unique<engine::MemoryPrefs>();
   engine::Prefs::Use(store_.get());
