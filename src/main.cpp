@@ -33,6 +33,7 @@ GameOptions OptionsFrom(const CommandLine& cl, bool headless = true) {
   options.dataDir = cl.dataDir;
   options.headless = headless;
   options.fresh = cl.fresh;
+  options.keepAsideOnFresh = !cl.dataDirGiven;
   return options;
 }
 

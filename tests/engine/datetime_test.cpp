@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -115,6 +116,24 @@ TEST_F(ClockTest, SetAndAdvanceMoveAVirtualClock) {
   Clock::SetUnix(1709210096.5);
   EXPECT_DOUBLE_EQ(Clock::UnixNow(), 1709210096.5);
   EXPECT_EQ(Clock::Now(), DateTime::FromUnix(1709210096));
+}
+
+TEST_F(ClockTest, MovesPastTheRepresentableDaysStopAtTheEnds) {
+  using engine::Clock;
+  ScopedTimeZone utc("UTC");
+  Clock::Set(DateTime::FromParts(2026, 12, 23, 10, 0, 0));
+  Clock::Advance(1e20);
+  EXPECT_EQ(Clock::Now(), DateTime::MaxValue());
+  Clock::Advance(-1e20);
+  EXPECT_EQ(Clock::Now(), DateTime::MinValue());
+  Clock::Advance(86400);
+  EXPECT_EQ(Clock::Now().ToString(), "0001-01-02 00:00:00");
+  Clock::Advance(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(Clock::Now().ToString(), "0001-01-02 00:00:00") << "a move by no number is ignored";
+
+  Clock::Reset();
+  Clock::Advance(1e20);
+  EXPECT_EQ(Clock::Now(), DateTime::MaxValue()) << "the system clock with an offset stops there too";
 }
 
 TEST_F(ClockTest, SwitchingBetweenSystemAndVirtualKeepsTheReading) {

@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "game/assets/ObjectPool.h"
+#include "game/economy/PersonMgr.h"
 #include "game/frame/CoDelegator.h"
 #include "game/frame/GameStateMgr.h"
 #include "game/frame/Launch.h"
 #include "game/frame/Send.h"
 #include "game/frame/TimeMgr.h"
+#include "game/windows/BaseWindow.h"
+#include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
 
 namespace {
@@ -34,6 +38,34 @@ struct Recorder {
 
 using LaunchTest = GameRunFixture;
 
+// What the game looks like from the first OpenGame handler: start-up must have finished every step.
+struct StartUpWitness {
+  std::string openWindows;
+  std::size_t people = 0;
+  std::size_t groupUpgrades = 0;
+  bool poolReady = false;
+  bool initFlagYet = true;
+
+  void OnOpen(const Payload&) {
+    for (const engine::Ref<BaseWindow>& window : WindowMgr::Instance().OpenWindowList) {
+      if (!window) continue;
+      if (!openWindows.empty()) openWindows += ",";
+      openWindows += window->WindowName();
+    }
+    people = PersonMgr::Instance().PersonDataList().size();
+    groupUpgrades = PersonMgr::Instance().GroupUpgradesDataList().size();
+    if (engine::GameObject* row = ObjectPool::Instance().Get("UI", "PeopleItem")) {
+      poolReady = true;
+      ObjectPool::Instance().Recycle(row, true);
+    }
+    initFlagYet = Launch::Instance()->isInit;
+  }
+  ~StartUpWitness() {
+    if (Send::HasInstance())
+      Send::UnregisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&StartUpWitness::OnOpen>(this));
+  }
+};
+
 TEST_F(LaunchTest, StartUpLogsAwakeAndEndsWithOneOpenGame) {
   Recorder recorder;
   Host().Boot();
@@ -53,6 +85,19 @@ TEST_F(LaunchTest, StartUpLogsAwakeAndEndsWithOneOpenGame) {
 
   Host().Frames(120);
   EXPECT_EQ(recorder.seen.size(), 1u);
+}
+
+TEST_F(LaunchTest, OpenGameComesAfterThePermanentScreensAndEveryManagerAreUp) {
+  StartUpWitness witness;
+  Host().Boot();
+  Send::RegisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&StartUpWitness::OnOpen>(&witness));
+  Host().Frames(1);
+  EXPECT_EQ(witness.openWindows, "DataWindow,MainWindow,GuideWindow");
+  EXPECT_EQ(witness.people, 4u);
+  EXPECT_EQ(witness.groupUpgrades, 7u);
+  EXPECT_TRUE(witness.poolReady);
+  EXPECT_FALSE(witness.initFlagYet) << "isInit is set only after OpenGame went out";
+  EXPECT_TRUE(Launch::Instance()->isInit);
 }
 
 TEST_F(LaunchTest, FocusAndQuitBecomeMessagesInOrder) {

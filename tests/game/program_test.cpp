@@ -1,10 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -22,9 +23,8 @@ namespace fs = std::filesystem;
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pulsegym-program-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("pulsegym-program-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -112,6 +112,33 @@ TEST_F(ProgramTest, KillingThePlayingGameNeverDamagesTheSave) {
       EXPECT_GE(played, lastPlayed) << "a completed save never goes back";
       lastPlayed = played;
     }
+  }
+}
+
+// A fresh start in an explicit folder wipes it (scripts and tests rely on that); in the player's own
+// folder the earlier save is moved aside instead, so replaying a script never loses anyone's progress.
+TEST_F(ProgramTest, FreshStartKeepsThePlayersOwnSaveAside) {
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::string saved = previous ? previous : "";
+  ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+  const fs::path own = dir / "pulsegym";
+  ASSERT_EQ(Run({"--headless", "--seconds", "1"}), 0);
+  ASSERT_TRUE(fs::exists(own / "prefs.db"));
+  ASSERT_EQ(Run({"--headless", "--fresh", "--seconds", "1"}), 0);
+  previous ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(own)) {
+    if (entry.path().filename().string().rfind("before-fresh-", 0) == 0) kept.push_back(entry.path());
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(fs::exists(kept[0] / "prefs.db"));
+  EXPECT_TRUE(engine::SqlitePrefs::Open(kept[0] / "prefs.db")->HasKey("FirstLoginTimeKey"));
+
+  ASSERT_EQ(Run({"--headless", "--fresh", "--data-dir", (dir / "given").string(), "--seconds", "1"}), 0);
+  ASSERT_EQ(Run({"--headless", "--fresh", "--data-dir", (dir / "given").string(), "--seconds", "1"}), 0);
+  for (const auto& entry : fs::directory_iterator(dir / "given")) {
+    EXPECT_EQ(entry.path().filename().string().find("before-fresh-"), std::string::npos);
   }
 }
 

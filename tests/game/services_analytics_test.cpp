@@ -116,6 +116,13 @@ TEST_F(AnalyticsTest, GuideStepCarriesTheVersionKey) {
                                                     "GuideCompete {Version_1.2_GuideComplete=12}"}));
 }
 
+TEST_F(AnalyticsTest, ByDefaultTheGuideStepCarriesTheBuildsVersion) {
+  Boot();
+  DataStatistics::Instance().GuideCompete(GuideId::Energy);
+  EXPECT_EQ(SentEvents(), (std::vector<std::string>{"GuideCompete {Version_" PULSEGYM_PROJECT_VERSION
+                                                    "_GuideComplete=1}"}));
+}
+
 TEST_F(AnalyticsTest, OnlyARegainedFocusReportsAnActivation) {
   Boot();
   ASSERT_EQ(AppEvents::Activations(), 1);

@@ -1,7 +1,12 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -42,8 +47,22 @@ void Clock::SetUnix(double unixSeconds) {
 }
 
 void Clock::Advance(double seconds) {
+  if (!std::isfinite(seconds)) {
+    Log::Warning("clock: a move by " + std::to_string(seconds) + " seconds is ignored");
+    return;
+  }
+  // A local time exists only between the first and the last representable day: a move past either
+  // end stops there instead of wrapping the reading around.
+  const double lowest = static_cast<double>(DateTime::MinValue().ToUnix());
+  const double highest = static_cast<double>(DateTime::MaxValue().ToUnix());
   if (!virtual_) {
-    offset_ += seconds;
+    const double system = SystemUnixNow();
+    offset_ = std::clamp(offset_ + seconds, lowest - system, highest - system);
+    return;
+  }
+  const double reading = static_cast<double>(virtualWhole_) + virtualFraction_ + seconds;
+  if (reading < lowest || reading > highest) {
+    SetVirtualReading(std::clamp(reading, lowest, highest));
     return;
   }
   virtualFraction_ += seconds;

@@ -39,6 +39,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         return cl;
       }
       cl.dataDir = *v;
+      cl.dataDirGiven = true;
     } else if (a == "--fresh") {
       cl.fresh = true;
     } else if (a == "--offscreen") {
@@ -93,7 +94,8 @@ std::string CommandLine::Usage() {
          "  --seconds N         quit after N seconds (game time headless, real time in a window;\n"
          "                      as the game quits: saves first)\n"
          "  --script FILE       play a script of taps, waits and checks headless (see docs/SCRIPTS.md)\n"
-         "  --fresh             start from an empty save (deletes the save in the data folder)\n"
+         "  --fresh             start from an empty save (deletes the save in the data folder; the\n"
+         "                      default folder's save is moved into a before-fresh-<time> folder)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS\"  the wall clock's starting local time (headless)\n"
          "  --seed N            seed of every random choice, so a run repeats exactly\n"
          "  --offscreen         render without a display, in memory (screenshots, timing)\n"

@@ -11,6 +11,7 @@ struct CommandLine {
   bool headless = false;
   std::optional<double> seconds;
   std::filesystem::path dataDir;
+  bool dataDirGiven = false;  // false: dataDir is the player's own folder
   std::filesystem::path resources;
   std::filesystem::path script;
   std::filesystem::path screenshot;  // PNG of the last frame, written as the run ends

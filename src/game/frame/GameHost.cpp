@@ -1,6 +1,9 @@
 #include "game/frame/GameHost.h"
 
+#include <ctime>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
@@ -17,16 +20,37 @@
 #include "game/frame/Launch.h"
 #include "game/services/SdkSettings.h"
 
+namespace {
+
+constexpr const char* kRunFiles[] = {"prefs.db", "prefs.db-wal", "prefs.db-shm", "analytics.jsonl",
+                                     "pulsegym.log"};
+
+std::string FolderTimestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
+  return text;
+}
+
+// A folder name beside the save that nothing has taken yet.
+std::filesystem::path FreeAsideFolder(const std::filesystem::path& dataDir) {
+  const std::string base = "before-fresh-" + FolderTimestamp();
+  std::error_code ec;
+  for (int counter = 0;; ++counter) {
+    std::filesystem::path candidate = dataDir / (counter == 0 ? base : base + "-" + std::to_string(counter));
+    if (!std::filesystem::exists(candidate, ec)) return candidate;
+  }
+}
+
+}  // namespace
+
 GameHost::GameHost(GameOptions options) : options_(std::move(options)) {
   engine::Log::SetStderr(options_.logToStderr);
   if (!options_.dataDir.empty()) {
     std::error_code ec;
-    if (options_.fresh) {
-      for (const char* name :
-           {"prefs.db", "prefs.db-wal", "prefs.db-shm", "analytics.jsonl", "pulsegym.log"}) {
-        std::filesystem::remove(options_.dataDir / name, ec);
-      }
-    }
+    if (options_.fresh) ClearSave();
     std::filesystem::create_directories(options_.dataDir, ec);
     if (!engine::Log::OpenFile(options_.dataDir / "pulsegym.log")) {
       engine::Log::Warning("cannot write the log file in " + options_.dataDir.string());
@@ -93,4 +117,25 @@ void GameHost::Restart() {
 
 void GameHost::Frames(int count) {
   for (int i = 0; i < count && running_; ++i) app_->Step();
+}
+
+void GameHost::ClearSave() {
+  std::error_code ec;
+  std::vector<std::filesystem::path> present;
+  for (const char* name : kRunFiles) {
+    if (std::filesystem::exists(options_.dataDir / name, ec)) present.push_back(options_.dataDir / name);
+  }
+  if (present.empty()) return;
+  if (!options_.keepAsideOnFresh) {
+    for (const std::filesystem::path& file : present) std::filesystem::remove(file, ec);
+    return;
+  }
+  const std::filesystem::path aside = FreeAsideFolder(options_.dataDir);
+  std::filesystem::create_directories(aside, ec);
+  for (const std::filesystem::path& file : present) {
+    std::filesystem::rename(file, aside / file.filename(), ec);
+    // A file that cannot be moved is left where it is: the run then starts on it, not on nothing.
+    if (ec) engine::Log::Warning("fresh start: could not move " + file.string() + " aside: " + ec.message());
+  }
+  engine::Log::Info("fresh start: the earlier save is kept in " + aside.string());
 }

@@ -10,8 +10,11 @@ struct GameOptions {
   // Where the save, the log and the analytics go. Empty: keep everything in memory (tests).
   std::filesystem::path dataDir;
   bool headless = true;
-  // Start from an empty save: whatever is in the data folder is deleted first.
+  // Start from an empty save: whatever is in the data folder is deleted first...
   bool fresh = false;
+  // ...or, for the player's own folder, moved into a "before-fresh-<time>" folder beside it, so a
+  // replayed script never costs anyone their progress.
+  bool keepAsideOnFresh = false;
   // Copy log lines to stderr.
   bool logToStderr = true;
 };
@@ -41,6 +44,7 @@ class GameHost {
 
  private:
   void OpenStore();
+  void ClearSave();
 
   GameOptions options_;
   std::unique_ptr<engine::PrefsStore> store_;

@@ -58,7 +58,9 @@ void TimeMgr::OnOpenGame(const Payload&) {
   OfflineEarnings::TryOffer();
 }
 
-void TimeMgr::OnLeaveGame(const Payload&) { SetLeaveGameTime(engine::Clock::Now()); }
+void TimeMgr::OnLeaveGame(const Payload&) {
+  SetLeaveGameTime(engine::Clock::Now());
+}
 
 void TimeMgr::Tick() {
   timer += engine::Time::DeltaTime();
@@ -75,7 +77,9 @@ std::int64_t TimeMgr::GetTimeStamp(bool bflag) const {
   return static_cast<std::int64_t>(std::nearbyint(bflag ? seconds : seconds * 1000.0));
 }
 
-double TimeMgr::GetTimeStamp() const { return engine::Clock::UnixNow(); }
+double TimeMgr::GetTimeStamp() const {
+  return engine::Clock::UnixNow();
+}
 
 void TimeMgr::SetOpenGameTime(engine::DateTime value) {
   openGameTime = value;
