@@ -3,7 +3,6 @@
 #include <algorithm>
 
 namespace engine {
-namespace {
 
 // FNV-1a over raw bytes: fast, and plenty to tell two frames apart.
 class Digester {
@@ -28,6 +27,8 @@ class Digester {
  private:
   std::uint64_t hash_ = 14695981039346656037ull;
 };
+
+namespace {
 
 void DigestRect(Digester& d, const std::optional<Rect>& r) {
   d.Value(r.has_value());
@@ -82,42 +83,54 @@ void DrawList::AddText(TextRun run) {
   commands_.push_back(cmd);
 }
 
+void DrawList::DigestCommand(Digester& d, const DrawCommand& c) const {
+  d.Value(c.kind);
+  DigestRect(d, c.clip);
+  if (c.kind == DrawCommand::Kind::Text) {
+    const TextRun& t = texts_[c.text];
+    d.Text(t.text);
+    d.Text(t.font);
+    d.Value(t.style);
+    d.Value(t.fontSize);
+    d.Value(t.scale);
+    d.Value(t.color);
+    d.Value(t.box);
+    d.Value(t.alignment);
+    d.Value(t.wrap);
+    d.Value(t.truncateVertical);
+    d.Value(t.lineSpacing);
+    d.Value(t.outlineColor.has_value());
+    if (t.outlineColor) d.Value(*t.outlineColor);
+    d.Value(t.outlineDistance);
+    return;
+  }
+  d.Value(c.sprite);
+  d.Value(c.rasterSize);
+  d.Value(c.indexCount);
+  for (std::uint32_t i = 0; i < c.indexCount; ++i) {
+    const std::uint32_t index = indices_[c.firstIndex + i];
+    d.Value(index);
+  }
+  d.Bytes(vertices_.data() + c.firstVertex, sizeof(Vertex) * VertexCount(c));
+}
+
+std::uint32_t DrawList::VertexCount(const DrawCommand& c) const {
+  // The vertices of a command follow each other; the largest index bounds them.
+  std::uint32_t count = 0;
+  for (std::uint32_t i = 0; i < c.indexCount; ++i) count = std::max(count, indices_[c.firstIndex + i] + 1);
+  return count;
+}
+
+std::uint64_t DrawList::CommandDigest(std::size_t index) const {
+  Digester d;
+  DigestCommand(d, commands_[index]);
+  return d.Result();
+}
+
 std::uint64_t DrawList::Digest() const {
   Digester d;
   d.Value(background);
-  for (const DrawCommand& c : commands_) {
-    d.Value(c.kind);
-    DigestRect(d, c.clip);
-    if (c.kind == DrawCommand::Kind::Text) {
-      const TextRun& t = texts_[c.text];
-      d.Text(t.text);
-      d.Text(t.font);
-      d.Value(t.style);
-      d.Value(t.fontSize);
-      d.Value(t.scale);
-      d.Value(t.color);
-      d.Value(t.box);
-      d.Value(t.alignment);
-      d.Value(t.wrap);
-      d.Value(t.truncateVertical);
-      d.Value(t.lineSpacing);
-      d.Value(t.outlineColor.has_value());
-      if (t.outlineColor) d.Value(*t.outlineColor);
-      d.Value(t.outlineDistance);
-      continue;
-    }
-    d.Value(c.sprite);
-    d.Value(c.rasterSize);
-    d.Value(c.indexCount);
-    for (std::uint32_t i = 0; i < c.indexCount; ++i) {
-      const std::uint32_t index = indices_[c.firstIndex + i];
-      d.Value(index);
-    }
-    // The vertices of a command follow each other; the largest index bounds them.
-    std::uint32_t count = 0;
-    for (std::uint32_t i = 0; i < c.indexCount; ++i) count = std::max(count, indices_[c.firstIndex + i] + 1);
-    d.Bytes(vertices_.data() + c.firstVertex, sizeof(Vertex) * count);
-  }
+  for (const DrawCommand& c : commands_) DigestCommand(d, c);
   return d.Result();
 }
 

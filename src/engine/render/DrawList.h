@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Digester;
 class Sprite;
 
 // Positions are reference pixels (origin bottom-left, y up); uv follows image rows (v = 0 at the
@@ -97,8 +98,14 @@ class DrawList {
   // A digest of everything drawn; equal lists give equal digests, so a frame that would look the
   // same as the one on screen need not be drawn again.
   std::uint64_t Digest() const;
+  // The same for one command alone.
+  std::uint64_t CommandDigest(std::size_t index) const;
+  // How many vertices, from its first, a mesh command uses.
+  std::uint32_t VertexCount(const DrawCommand& command) const;
 
  private:
+  void DigestCommand(Digester& d, const DrawCommand& command) const;
+
   std::vector<DrawCommand> commands_;
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;

@@ -17,10 +17,20 @@
 #include "game/scene/MachineMgr.h"
 #include "game/scene/PersonEntity.h"
 #include "game/scene/Util.h"
+#include "game/screens/CollectWindow.h"
+#include "game/screens/CompleteWindow.h"
+#include "game/screens/DailyWindow.h"
+#include "game/screens/DayWindow.h"
 #include "game/screens/EffectWindow.h"
+#include "game/screens/GiftWindow.h"
 #include "game/screens/GuideWindow.h"
 #include "game/screens/MainScreenComponents.h"
 #include "game/screens/MainWindow.h"
+#include "game/screens/OfflineWindow.h"
+#include "game/screens/RateWindow.h"
+#include "game/screens/RewardWindow.h"
+#include "game/screens/SettingWindow.h"
+#include "game/screens/SpinWindow.h"
 #include "game/services/AdMediator.h"
 #include "game/services/RateMgr.h"
 #include "game/services/SdkManager.h"
@@ -34,6 +44,16 @@ void Launch::Awake() {
   RegisterMainScreenComponents();
   GuideWindow::RegisterWindowType();
   EffectWindow::RegisterComponents();
+  OfflineWindow::RegisterWindowType();
+  DailyWindow::RegisterComponents();
+  GiftWindow::RegisterComponents();
+  SpinWindow::RegisterComponents();
+  RewardWindow::RegisterWindowType();
+  DayWindow::RegisterWindowType();
+  CompleteWindow::RegisterWindowType();
+  CollectWindow::RegisterWindowType();
+  SettingWindow::RegisterWindowType();
+  RateWindow::RegisterWindowType();
   // The outside services start with the scene, independently of the start-up routine.
   SdkManager::Instance();
   gameObject()->dontDestroyOnLoad = true;
@@ -62,6 +82,10 @@ void Launch::InitLogic() {
   MachineMgr::Instance().Init();
   PersonEntity::ServePersonMgr();
   PersonMgr::Instance().seams.allUpgradeCount = &MainWindow::AllUpgradeCount;
+  OfflineWindow::ServeOfflineOffer();
+  DayWindow::ServePersonMgr();
+  CompleteWindow::ServePersonMgr();
+  CollectWindow::ServeCollectNotices();
   PersonMgr::Instance().Init();
   GuideMgr::Instance().InitData();
   GameStateMgr::Instance().SwitchState(GameState::Main);

@@ -1,6 +1,5 @@
 #include "game/screens/MainScreenLinks.h"
 
-#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,8 +10,7 @@
 #include "game/scene/EnergyEffect.h"
 #include "game/scene/Util.h"
 #include "game/screens/GuideWindow.h"
-#include "game/tables/EnumText.h"
-#include "game/windows/WindowMgr.h"
+#include "game/screens/RewardWindow.h"
 
 namespace MainScreenLinks {
 
@@ -23,10 +21,12 @@ bool ShowGuide(GuideId id, engine::Button* target, float fingerRotation) {
 }
 
 void OpenBoostOffer(RewardType type) {
-  // The boost offer window takes its kind through its own Open; until it is part of the game the
-  // window manager reports it missing and the game goes on.
-  engine::Log::Info("boost offer for " + std::string(EnumName(type)));
-  WindowMgr::Instance().OpenWindow("RewardWindow");
+  RewardWindow* offer = RewardWindow::Instance();
+  if (!offer) {
+    engine::Log::Error("open window fail window is null RewardWindow");
+    return;
+  }
+  offer->Open(type);
 }
 
 void CountTo(engine::Text* text, double gold) {

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/render/TextLayout.h"
@@ -31,8 +34,33 @@ SDL_Rect PixelRect(const Rect& r, const Letterbox& box) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+SDL_Rect ToSdl(const PixelBox& b) {
+  return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+}
+PixelBox ToBox(const SDL_Rect& r) {
+  return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+// The whole pixels a shape spanning these output coordinates can touch, with a pixel to spare
+// for filtering and rounding at its edges.
+PixelBox Covering(float minX, float minY, float maxX, float maxY) {
+  if (!(minX <= maxX) || !(minY <= maxY)) return {};
+  return {static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1,
+          static_cast<int>(std::ceil(maxX)) + 1, static_cast<int>(std::ceil(maxY)) + 1};
+}
+
 void UseLinearFiltering() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+}
+
+// Drawing only what changed pays off where each pixel is costly and the canvas keeps its pixels
+// between frames. SDL's own software renderer is left drawing whole frames: its scaled copies
+// round differently when clipped, which would leave seams.
+bool CanRedrawParts(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return false;
+  return (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 }
 
 }  // namespace
@@ -47,7 +75,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
     Log::Error(std::string("no renderer for the window: ") + SDL_GetError());
     return nullptr;
   }
-  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+  auto result = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+  result->partial_ = CanRedrawParts(renderer);
+  return result;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height) {
@@ -73,6 +103,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
 
 SdlRenderer::~SdlRenderer() {
   // Textures belong to the renderer: free them before it goes.
+  DropCanvas();
   sprites_.Clear();
   texts_.Clear();
   SDL_DestroyRenderer(renderer_);
@@ -93,49 +124,138 @@ Letterbox SdlRenderer::CurrentLetterbox() const {
 }
 
 void SdlRenderer::OnOutputChanged() {
+  // A lost device takes the canvas's pixels (and maybe the canvas) with it.
+  DropCanvas();
+  damage_.Invalidate();
   sprites_.Clear();
   texts_.Clear();
+}
+
+void SdlRenderer::DropCanvas() {
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = nullptr;
+  canvasWidth_ = 0;
+  canvasHeight_ = 0;
+}
+
+bool SdlRenderer::EnsureCanvas(int width, int height) {
+  if (canvas_ && canvasWidth_ == width && canvasHeight_ == height) return true;
+  DropCanvas();
+  damage_.Invalidate();
+  if (width <= 0 || height <= 0) return false;
+  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!canvas_) {
+    Log::Warning(std::string("frames are drawn whole, no canvas texture: ") + SDL_GetError());
+    partial_ = false;
+    return false;
+  }
+  // Copied out pixel for pixel.
+  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+  canvasWidth_ = width;
+  canvasHeight_ = height;
+  return true;
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
   last_ = list;
   hasFrame_ = true;
-  Render(list);
+  const Letterbox box = CurrentLetterbox();
+  const PixelBox output{0, 0, box.outputWidth, box.outputHeight};
+  Place(list, box);
+  if (partial_ && EnsureCanvas(box.outputWidth, box.outputHeight)) {
+    // The background shows through everywhere: a new one repaints the whole frame.
+    const SDL_Color bg = ToSdl(list.background);
+    const std::uint64_t setting = (std::uint64_t{bg.r} << 16) | (std::uint64_t{bg.g} << 8) | bg.b;
+    drawnAreas_ = damage_.Update(Footprints(list), setting, output);
+    if (getenv("DIAG_AREAS")) { static int f=0; if (++f % 60 == 0) { for (auto& a: drawnAreas_) fprintf(stderr, "AREA %d,%d-%d,%d ", a.x0,a.y0,a.x1,a.y1); int n=0; for (auto& p: placed_) for (auto&a: drawnAreas_) if (p.bounds.Intersects(a)) ++n; fprintf(stderr, " cmds=%d\n", n);} }
+    static int fr=0; if (getenv("DIAG_NOAREA") && ++fr > 30) drawnAreas_.clear();
+    SDL_SetRenderTarget(renderer_, canvas_);
+    for (const PixelBox& area : drawnAreas_) RenderArea(list, box, area);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!getenv("DIAG_NOCOPY")) SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+  } else {
+    drawnAreas_.assign(1, output);
+    RenderArea(list, box, output);
+  }
   sprites_.EndFrame();
   texts_.EndFrame();
 }
 
-void SdlRenderer::Render(const DrawList& list) {
-  const Letterbox box = CurrentLetterbox();
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (box.scale <= 0.0f) return;
-  const SDL_Rect viewport = PixelRect(Screen::ReferenceRect(), box);
-  const SDL_Color bg = ToSdl(list.background);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(renderer_, &viewport);
+void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
+  placed_.clear();
+  lines_.clear();
+  const PixelBox screen = box.scale > 0.0f ? ToBox(PixelRect(Screen::ReferenceRect(), box)) : PixelBox{};
   for (const DrawCommand& command : list.Commands()) {
-    if (!ApplyClip(command, box)) continue;
-    if (command.kind == DrawCommand::Kind::Text) {
-      DrawText(list.Texts()[command.text], box);
-    } else {
-      DrawMesh(list, command, box);
+    Placed placed;
+    placed.clip = command.clip ? screen.Intersection(ToBox(PixelRect(*command.clip, box))) : screen;
+    if (!placed.clip.Empty()) {
+      if (command.kind == DrawCommand::Kind::Text) {
+        placed.firstLine = lines_.size();
+        placed.bounds = PlaceText(list.Texts()[command.text], box, placed.outline);
+        placed.lineCount = lines_.size() - placed.firstLine;
+      } else {
+        placed.bounds = MeshBounds(list, command, box);
+      }
+      placed.bounds = placed.bounds.Intersection(placed.clip);
+    }
+    placed_.push_back(placed);
+  }
+}
+
+PixelBox SdlRenderer::MeshBounds(const DrawList& list, const DrawCommand& command, const Letterbox& box) const {
+  const std::uint32_t count = list.VertexCount(command);
+  if (count == 0) return {};
+  float minX = std::numeric_limits<float>::max();
+  float minY = minX;
+  float maxX = std::numeric_limits<float>::lowest();
+  float maxY = maxX;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Vec2 p = box.ReferenceToPixel(list.Vertices()[command.firstVertex + i].position);
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
+  return Covering(minX, minY, maxX, maxY);
+}
+
+std::vector<Footprint> SdlRenderer::Footprints(const DrawList& list) const {
+  std::vector<Footprint> result(placed_.size());
+  for (std::size_t i = 0; i < placed_.size(); ++i) {
+    result[i].bounds = placed_[i].bounds;
+    // What shows nowhere cannot change a pixel, whatever it holds.
+    result[i].digest = placed_[i].bounds.Empty() ? 0 : list.CommandDigest(i);
+  }
+  return result;
+}
+
+void SdlRenderer::RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area) {
+  const SDL_Rect whole = ToSdl(area);
+  SDL_RenderSetClipRect(renderer_, &whole);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRect(renderer_, &whole);
+  if (box.scale > 0.0f) {
+    const PixelBox screen = ToBox(PixelRect(Screen::ReferenceRect(), box)).Intersection(area);
+    const SDL_Color bg = ToSdl(list.background);
+    const SDL_Rect fill = ToSdl(screen);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    if (!screen.Empty()) SDL_RenderFillRect(renderer_, &fill);
+    const auto& commands = list.Commands();
+    for (std::size_t i = 0; i < commands.size() && i < placed_.size(); ++i) {
+      const Placed& placed = placed_[i];
+      if (!placed.bounds.Intersects(area)) continue;
+      const SDL_Rect clip = ToSdl(placed.clip.Intersection(area));
+      SDL_RenderSetClipRect(renderer_, &clip);
+      if (commands[i].kind == DrawCommand::Kind::Text) {
+        DrawText(list.Texts()[commands[i].text], placed);
+      } else {
+        DrawMesh(list, commands[i], box);
+      }
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
-bool SdlRenderer::ApplyClip(const DrawCommand& command, const Letterbox& box) {
-  SDL_Rect clip = PixelRect(Screen::ReferenceRect(), box);
-  if (command.clip) {
-    const SDL_Rect own = PixelRect(*command.clip, box);
-    SDL_Rect both;
-    if (!SDL_IntersectRect(&clip, &own, &both)) return false;
-    clip = both;
-  }
-  SDL_RenderSetClipRect(renderer_, &clip);
-  return clip.w > 0 && clip.h > 0;
 }
 
 void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, const Letterbox& box) {
@@ -145,29 +265,27 @@ void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, con
     if (!texture) return;  // an unreadable sprite shows nothing rather than a blank block
   }
   const auto& indices = list.Indices();
-  std::uint32_t count = 0;
-  for (std::uint32_t i = 0; i < command.indexCount; ++i)
-    count = std::max(count, indices[command.firstIndex + i] + 1);
-  std::vector<SDL_Vertex> vertices(count);
+  const std::uint32_t count = list.VertexCount(command);
+  vertexScratch_.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const Vertex& v = list.Vertices()[command.firstVertex + i];
     const Vec2 p = box.ReferenceToPixel(v.position);
-    vertices[i] = {{p.x, p.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
+    vertexScratch_[i] = {{p.x, p.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
   }
-  std::vector<int> order(command.indexCount);
+  indexScratch_.resize(command.indexCount);
   for (std::uint32_t i = 0; i < command.indexCount; ++i)
-    order[i] = static_cast<int>(indices[command.firstIndex + i]);
-  SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), order.data(),
-                     static_cast<int>(order.size()));
+    indexScratch_[i] = static_cast<int>(indices[command.firstIndex + i]);
+  SDL_RenderGeometry(renderer_, texture, vertexScratch_.data(), static_cast<int>(vertexScratch_.size()),
+                     indexScratch_.data(), static_cast<int>(indexScratch_.size()));
 }
 
-void SdlRenderer::DrawText(const TextRun& run, const Letterbox& box) {
-  if (run.scale <= 0.0f || run.color.a <= 0.0f) return;
+PixelBox SdlRenderer::PlaceText(const TextRun& run, const Letterbox& box, Vec2& outline) {
+  if (run.scale <= 0.0f || run.color.a <= 0.0f) return {};
   // Glyphs are rendered at the text's unscaled size and drawn scaled, so animating a window's
   // scale does not render its texts afresh every frame.
   const int pixelSize = static_cast<int>(std::lround(static_cast<float>(run.fontSize) * box.scale));
   TTF_Font* font = fonts_.Get(run.font, run.style, pixelSize);
-  if (!font) return;
+  if (!font) return {};
   const SDL_Rect area = PixelRect(run.box, box);
   const float draw = run.scale;
   const auto measure = [font](std::string_view s) {
@@ -192,8 +310,12 @@ void SdlRenderer::DrawText(const TextRun& run, const Letterbox& box) {
   float y = static_cast<float>(area.y);
   if (row == 1) y += (static_cast<float>(area.h) - total) * 0.5f;
   if (row == 2) y += static_cast<float>(area.h) - total;
-  const Vec2 outline = run.outlineDistance * box.scale;
+  // The outline is drawn offset every way.
+  outline = run.outlineColor ? run.outlineDistance * box.scale : Vec2{};
+  const float spreadX = std::abs(outline.x);
+  const float spreadY = std::abs(outline.y);
 
+  PixelBox bounds;
   for (const std::string& text : lines) {
     if (const SdlTextCache::Line* line = texts_.Get(font, text)) {
       const float w = static_cast<float>(line->width) * draw;
@@ -201,26 +323,35 @@ void SdlRenderer::DrawText(const TextRun& run, const Letterbox& box) {
       float x = static_cast<float>(area.x);
       if (column == 1) x += (static_cast<float>(area.w) - w) * 0.5f;
       if (column == 2) x += static_cast<float>(area.w) - w;
-      if (run.outlineColor) {
-        const SDL_Color c = ToSdl(*run.outlineColor);
-        SDL_SetTextureColorMod(line->texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(line->texture, c.a);
-        const Vec2 offsets[4] = {{outline.x, -outline.y},
-                                 {-outline.x, -outline.y},
-                                 {outline.x, outline.y},
-                                 {-outline.x, outline.y}};
-        for (const Vec2& o : offsets) {
-          const SDL_FRect dst{x + o.x, y + o.y, w, h};
-          SDL_RenderCopyF(renderer_, line->texture, nullptr, &dst);
-        }
-      }
-      const SDL_Color c = ToSdl(run.color);
-      SDL_SetTextureColorMod(line->texture, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(line->texture, c.a);
-      const SDL_FRect dst{x, y, w, h};
-      SDL_RenderCopyF(renderer_, line->texture, nullptr, &dst);
+      lines_.push_back({line, x, y, w, h});
+      bounds = bounds.Union(Covering(x - spreadX, y - spreadY, x + w + spreadX, y + h + spreadY));
     }
     y += lineHeight;
+  }
+  return bounds;
+}
+
+void SdlRenderer::DrawText(const TextRun& run, const Placed& placed) {
+  const Vec2 outline = placed.outline;
+  for (std::size_t i = placed.firstLine; i < placed.firstLine + placed.lineCount; ++i) {
+    const PlacedLine& p = lines_[i];
+    SDL_Texture* texture = p.line->texture;
+    if (run.outlineColor) {
+      const SDL_Color c = ToSdl(*run.outlineColor);
+      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(texture, c.a);
+      const Vec2 offsets[4] = {
+          {outline.x, -outline.y}, {-outline.x, -outline.y}, {outline.x, outline.y}, {-outline.x, outline.y}};
+      for (const Vec2& o : offsets) {
+        const SDL_FRect dst{p.x + o.x, p.y + o.y, p.width, p.height};
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+      }
+    }
+    const SDL_Color c = ToSdl(run.color);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    const SDL_FRect dst{p.x, p.y, p.width, p.height};
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
   }
 }
 
@@ -231,13 +362,23 @@ void SdlRenderer::Present() {
 Pixels SdlRenderer::ReadPixels() {
   Pixels pixels;
   if (!hasFrame_) return pixels;
-  // The back buffer of a window is undefined after presenting: draw the last frame again.
-  Render(last_);
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return pixels;
+  // The canvas holds the frame as shown. Without one, the back buffer of a window is undefined
+  // after presenting: draw the last frame again.
+  const bool fromCanvas = canvas_ && canvasWidth_ == w && canvasHeight_ == h;
+  if (fromCanvas) {
+    SDL_SetRenderTarget(renderer_, canvas_);
+  } else {
+    const Letterbox box = CurrentLetterbox();
+    Place(last_, box);
+    RenderArea(last_, box, {0, 0, box.outputWidth, box.outputHeight});
+  }
   pixels.data.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data.data(), w * 4) != 0) {
+  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data.data(), w * 4);
+  if (fromCanvas) SDL_SetRenderTarget(renderer_, nullptr);
+  if (read != 0) {
     pixels.data.clear();
     return pixels;
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/DamageTracker.h"
 #include "engine/render/Pixels.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlFonts.h"
@@ -12,12 +13,19 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Vertex;
 struct SDL_Window;
 
 namespace engine {
 
 // Draws frames with an SDL renderer: into a window, or in software into a memory surface (no
 // display needed). The reference area is letterboxed into the output, the bars left black.
+//
+// A window's frames are kept in a canvas texture and only the parts that changed since the frame
+// before are drawn again (see DamageTracker), then the canvas is copied out whole: an animated
+// figure on a still screen costs the figure's pixels, not every layer of the screen. Commands that
+// fall outside their clip or the area being drawn are not sent at all.
 class SdlRenderer final : public Renderer {
  public:
   // Accelerated when the system offers it, software otherwise. None (logged) when neither works.
@@ -39,14 +47,42 @@ class SdlRenderer final : public Renderer {
   std::string BackendName() const;
   std::size_t CachedSprites() const { return sprites_.TextureCount(); }
   std::size_t CachedTextLines() const { return texts_.LineCount(); }
+  // Whether only changed areas are drawn again (windows whose renderer can draw into a texture).
+  bool RedrawsChangedAreas() const { return partial_; }
+  // The areas drawn for the last frame, in output pixels.
+  const std::vector<PixelBox>& LastDrawnAreas() const { return drawnAreas_; }
 
  private:
+  // A line of text as placed for this frame (output pixels).
+  struct PlacedLine {
+    const SdlTextCache::Line* line = nullptr;
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+  };
+  // A command as this frame draws it: where it may touch pixels (clipped; empty when nowhere),
+  // its clip, and for text its placed lines.
+  struct Placed {
+    PixelBox bounds;
+    PixelBox clip;
+    std::size_t firstLine = 0;
+    std::size_t lineCount = 0;
+    Vec2 outline;  // how far a text's outline is drawn off its glyphs
+  };
+
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
-  void Render(const DrawList& list);
+  void Place(const DrawList& list, const Letterbox& box);
+  PixelBox MeshBounds(const DrawList& list, const DrawCommand& command, const Letterbox& box) const;
+  PixelBox PlaceText(const TextRun& run, const Letterbox& box, Vec2& outline);
+  std::vector<Footprint> Footprints(const DrawList& list) const;
+  // Draws every command that touches `area`, clipped to it, over a fresh background.
+  void RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area);
   void DrawMesh(const DrawList& list, const DrawCommand& command, const Letterbox& box);
-  void DrawText(const TextRun& run, const Letterbox& box);
-  // False when nothing of the command can show.
-  bool ApplyClip(const DrawCommand& command, const Letterbox& box);
+  void DrawText(const TextRun& run, const Placed& placed);
+  // A canvas of the output's size; false when the renderer cannot draw into one.
+  bool EnsureCanvas(int width, int height);
+  void DropCanvas();
 
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;  // owned; only for the off-screen renderer
@@ -55,6 +91,17 @@ class SdlRenderer final : public Renderer {
   SdlTextCache texts_;
   DrawList last_;
   bool hasFrame_ = false;
+  bool partial_ = false;
+  SDL_Texture* canvas_ = nullptr;
+  int canvasWidth_ = 0;
+  int canvasHeight_ = 0;
+  DamageTracker damage_;
+  std::vector<PixelBox> drawnAreas_;
+  // This frame's placement, reused between frames to spare allocations.
+  std::vector<Placed> placed_;
+  std::vector<PlacedLine> lines_;
+  std::vector<SDL_Vertex> vertexScratch_;
+  std::vector<int> indexScratch_;
 };
 
 }  // namespace engine

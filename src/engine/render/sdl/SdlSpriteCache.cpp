@@ -7,6 +7,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/render/SpriteInfo.h"
@@ -85,6 +87,7 @@ SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize) {
   if (SpriteIsVector(sprite)) RasterSize(pixelSize, width, height);
   const auto key = std::make_tuple(path, width, height);
   auto it = textures_.find(key);
+  if (it == textures_.end() && getenv("DIAG_LOADS")) fprintf(stderr, "LOAD %lld %s %dx%d (requested %.1fx%.1f)\n", (long long)frame_, path.c_str(), width, height, pixelSize.x, pixelSize.y);
   if (it == textures_.end()) it = textures_.emplace(key, Entry{Load(path, width, height), frame_}).first;
   it->second.lastUsed = frame_;
   return it->second.texture;

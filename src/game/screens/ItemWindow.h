@@ -1,0 +1,54 @@
+#pragma once
+
+#include "game/frame/BroadcastCallBack.h"
+#include "game/windows/BaseWindowWrapper.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+class RefSpin;
+
+// The prize the wheel stopped on: its icon and amount (for an energy prize, the gold it pays now),
+// claimed once, or twice after a rewarded video. Leaving it always goes back to the wheel.
+class ItemWindow : public BaseWindowWrapper<ItemWindow> {
+ public:
+  engine::Button* btnAd = nullptr;
+  engine::Image* imgAd = nullptr;
+  engine::Button* btnClaim = nullptr;
+  engine::Image* imgIcon = nullptr;
+  engine::GameObject* goEnergy = nullptr;
+  engine::Text* txtValue = nullptr;
+  engine::Text* txtUnit = nullptr;
+  // The prize shown; a table record, alive for the whole run.
+  const RefSpin* data = nullptr;
+
+  // Shows `refSpin` and opens the window.
+  void Open(const RefSpin& refSpin);
+
+  void InitCtrl() override;
+  void OnPreOpen() override;
+  void InitMsg() override;
+  void ClearMsg() override;
+  void OnClose() override;
+  void OnDestroy() override;
+  // The prize is left only by claiming it: the back button does not throw it away.
+  void CloseWindow() override;
+
+  void OnBtnClaim();
+  void OnBtnAd();
+  // The rewarded video for the double claim was watched to the end.
+  void SuccessAd();
+  void RefreshAdBtn(bool isReady);
+  void OnAdReadyChange(const Payload& objs);
+
+ private:
+  void FindControls();
+  void Fill(const RefSpin& refSpin);
+  // Closes the window and pays the prize `times` over; once per opening.
+  void Claim(int times);
+
+  bool claimed = false;
+};

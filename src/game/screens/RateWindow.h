@@ -1,0 +1,18 @@
+#pragma once
+
+#include "game/windows/BaseWindowWrapper.h"
+
+namespace engine {
+class Button;
+}  // namespace engine
+
+// Asks the player for a rating. "Yes" takes them to the store's rating page; "No" only closes.
+class RateWindow : public BaseWindowWrapper<RateWindow> {
+ public:
+  engine::Button* btnYes = nullptr;
+  engine::Button* btnNo = nullptr;
+
+  void InitCtrl() override;
+  void OnBtnYes();
+  void OnBtnNo();
+};
