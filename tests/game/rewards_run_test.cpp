@@ -17,6 +17,7 @@
 #include "game/services/SdkSettings.h"
 #include "game/tables/RefGift.h"
 #include "game/tables/RefSign.h"
+#include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
 
 namespace {
@@ -130,9 +131,8 @@ TEST_F(RewardsRunTest, AFreeSpinArrivesTenThousandEightHundredSecondsAfterTheLas
 TEST_F(RewardsRunTest, AnEnergyRewardPaysSecondsOfIncomeAndShowsTheCollectNotice) {
   engine::Prefs::SetInt("ExerciseLevel_TypeWarmUp_Id0", 2);
   Boot();
-  EXPECT_EQ(log_.Count("no collect notice to show (CollectWindow)"), 0u);
   Kind(RewardType::AddEnergy).AddReward(1);
-  EXPECT_EQ(log_.Count("no collect notice to show (CollectWindow)"), 1u) << "the default of the seam";
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("CollectWindow")) << "the notice the game wires in";
 
   int notices = 0;
   RewardMgr::Instance().screens.openCollectNotice = [&notices] { ++notices; };

@@ -247,8 +247,7 @@ TEST_F(MainScreenTest, AddEnergyButtonCoolsDownForAMinuteWhateverHappens) {
   ASSERT_TRUE(Visible("Reward/BtnAddEnergy"));
   Press("Reward/BtnAddEnergy");
   EXPECT_FALSE(Visible("Reward/BtnAddEnergy"));
-  EXPECT_EQ(log_.Count("open window fail window is null RewardWindow"), 1u)
-      << "the offer window is not built yet";
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("RewardWindow")) << "the energy offer opens";
   Host().Advance(59.0);
   window_->RefreshBtnActive();  // as a new day would
   EXPECT_FALSE(Visible("Reward/BtnAddEnergy"));

@@ -52,7 +52,8 @@ struct SwitchRecorder {
   void OnVibration(const Payload& objs) { vibration.push_back(PayloadAt<bool>(objs, 0, true)); }
   void Listen() {
     Send::RegisterMsg(SendType::MusicStateChange, BroadcastCallBack::Of<&SwitchRecorder::OnMusic>(this));
-    Send::RegisterMsg(SendType::VibrationStateChange, BroadcastCallBack::Of<&SwitchRecorder::OnVibration>(this));
+    Send::RegisterMsg(SendType::VibrationStateChange,
+                      BroadcastCallBack::Of<&SwitchRecorder::OnVibration>(this));
   }
   ~SwitchRecorder() {
     if (!Send::HasInstance()) return;
@@ -139,8 +140,7 @@ TEST_F(PopDayTest, ANewDayOpensTheDayWindowWithItsTitleWeightsAndReward) {
   // Nothing stored yet: the weight before is the starting weight.
   EXPECT_EQ(TextOf(window, "PreDayWeight"), "100.0kg");
   const float progress = Person(0).GetPersonProgress();
-  EXPECT_EQ(TextOf(window, "CurDayWeight"),
-            ToolMgr::ToFixed(ToolMgr::Lerp(100.0, 50.0, progress), 1) + "kg");
+  EXPECT_EQ(TextOf(window, "CurDayWeight"), ToolMgr::ToFixed(ToolMgr::Lerp(100.0, 50.0, progress), 1) + "kg");
 }
 
 TEST_F(PopDayTest, TheCloseButtonPaysOnceTheAdThreeTimesAndBothShowTheCollectNotice) {
@@ -161,7 +161,8 @@ TEST_F(PopDayTest, TheCloseButtonPaysOnceTheAdThreeTimesAndBothShowTheCollectNot
       Press(window, "btn_collect");
       Host().Frames(1);
       ASSERT_TRUE(Network().FinishShowingWatched());
-      Host().Advance(0.5);
+      // The reward arrives a moment after the video ends.
+      for (int frame = 0; frame < 60 && IsOpen("DayWindow"); ++frame) Host().Frames(1);
     } else {
       Press(window, "BtnClose");
       Host().Frames(1);
@@ -285,8 +286,8 @@ TEST_F(PopDayTest, SwitchingASettingOffBroadcastsItOnceAndTheSwitchStaysOff) {
     const char* path;
     bool music;
   };
-  for (const Case c : {Case{"Root/btnRoot/btnMusic/imgChoose", true},
-                       Case{"Root/btnRoot/btnVibrate/imgChoose", false}}) {
+  for (const Case c :
+       {Case{"Root/btnRoot/btnMusic/imgChoose", true}, Case{"Root/btnRoot/btnVibrate/imgChoose", false}}) {
     SCOPED_TRACE(c.path);
     TearDown();
     SetUp();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
 #include "game/scene/Util.h"
+#include "game/screens/GuideWindow.h"
 #include "game/screens/OfflineWindow.h"
 #include "game/services/AdMediator.h"
 #include "game/store/LocalDataBuffer.h"
@@ -38,6 +38,7 @@ class OfflineWindowTest : public GameRunFixture {
   void SetUp() override {
     GameRunFixture::SetUp();
     Boot(5);
+    FinishTheFirstTutorialSteps();
     warmUp_ = PersonMgr::Instance().GetPersonData(0)->GetExerciseData(ExercisesType::WarmUp);
     ASSERT_NE(warmUp_, nullptr);
     warmUp_->LevelUp(10);
@@ -45,6 +46,17 @@ class OfflineWindowTest : public GameRunFixture {
     PersonMgr::Instance().seams.openCollectWindow = [this] { ++notices_; };
     window_ = OfflineWindow::Instance();
     ASSERT_NE(window_, nullptr);
+  }
+
+  // The first steps wait for a tap and a purchase; a step still waiting would do its tap when the
+  // next one starts, which would muddle the balances here.
+  void FinishTheFirstTutorialSteps() {
+    for (const char* copy : {"BtnRoot/btn_energy", "BtnRoot/BtnUpgrade"}) {
+      engine::Button* button = Util::GetChildControl<engine::Button>(GuideWindow::Instance(), copy);
+      ASSERT_NE(button, nullptr) << copy;
+      button->Press();
+      Host().Frames(2);
+    }
   }
 
   // Leaves the game, lets `seconds` pass on the wall clock and comes back, as the phone would.
@@ -84,7 +96,9 @@ class OfflineWindowTest : public GameRunFixture {
 
   static bool IsOpen() { return WindowMgr::Instance().IsOpen("OfflineWindow"); }
   static double Gold() { return CurrencyMgr::Instance().Gold(); }
-  engine::Button* Control(const char* path) const { return Util::GetChildControl<engine::Button>(window_, path); }
+  engine::Button* Control(const char* path) const {
+    return Util::GetChildControl<engine::Button>(window_, path);
+  }
   std::string AdButtonSprite() const {
     engine::Image* image = Util::GetChildControl<engine::Image>(window_, "btn_collect");
     return image && image->sprite ? image->sprite->name : "<none>";
@@ -164,10 +178,7 @@ TEST_F(OfflineWindowTest, TheCloseButtonPaysOnceAndShowsTheNotice) {
   StopIncome();
 
   const double before = Gold();
-  const std::size_t mark = log_.Lines().size();
   Control("BtnClose")->Press();
-  for (std::size_t i = mark; i < log_.Lines().size(); ++i) std::cerr << "DBG " << log_.Lines()[i].text << "\n";
-  std::cerr << "DBG reward " << window_->offlineReward << " due " << *due << " before " << before << " after " << Gold() << "\n";
   EXPECT_EQ(Gold(), before + *due);
   EXPECT_EQ(notices_, 1);
   EXPECT_FALSE(IsOpen());

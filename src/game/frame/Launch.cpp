@@ -14,6 +14,7 @@
 #include "game/rewards/GuideMgr.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/rewards/SignMgr.h"
+#include "game/scene/InputComponents.h"
 #include "game/scene/MachineMgr.h"
 #include "game/scene/PersonEntity.h"
 #include "game/scene/Util.h"
@@ -45,6 +46,7 @@ void Launch::Awake() {
   GuideWindow::RegisterWindowType();
   EffectWindow::RegisterComponents();
   OfflineWindow::RegisterWindowType();
+  RegisterInputComponents();
   DailyWindow::RegisterComponents();
   GiftWindow::RegisterComponents();
   SpinWindow::RegisterComponents();

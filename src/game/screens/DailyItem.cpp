@@ -55,8 +55,8 @@ void DailyItem::OnSignStateChange(SignState state) {
   if (goTaken) goTaken->SetActive(state == SignState::Signed);
 }
 
-// The row outlives no run, but a copy of the window (a template check) or the end of a run takes it
-// away while the calendar stays: a subscription left behind would call a freed row.
+// A row lives as long as its window, but a copy of the window (a template check) or the end of a run
+// takes it away while the calendar stays: a subscription left behind would call a freed row.
 void DailyItem::OnDestroy() {
   Unsubscribe();
 }

@@ -99,7 +99,8 @@ class FigureInInterface : public engine::Component, public engine::UiDrawable {
     const engine::Vec2 axis = part.world.AxisScale();
     const engine::Color color{r.color.r, r.color.g, r.color.b, r.color.a * alpha};
     list.AddQuad(r.sprite, {size.x * axis.x, size.y * axis.y}, part.world.Apply({-half.x, -half.y}),
-                 part.world.Apply({half.x, -half.y}), part.world.Apply({-half.x, half.y}), color, uvMin, uvMax);
+                 part.world.Apply({half.x, -half.y}), part.world.Apply({-half.x, half.y}), color, uvMin,
+                 uvMax);
   }
 };
 
@@ -144,7 +145,8 @@ void DayWindow::InitCtrl() {
   txtPreWeight = Util::GetChildControl<engine::Text>(this, "PreDayWeight");
   txtCurWeight = Util::GetChildControl<engine::Text>(this, "CurDayWeight");
   if (!btnCollect || !btnClose || !txtGet || !txtTittle || !root) {
-    engine::Log::Error("DayWindow: the template lacks one of btn_collect, BtnClose, energy, Title/Text, PersonRoot");
+    engine::Log::Error(
+        "DayWindow: the template lacks one of btn_collect, BtnClose, energy, Title/Text, PersonRoot");
   }
 
   Util::SetText(txtAdTimes, Localised("x{0}", {std::to_string(AdTimes)}));
@@ -264,12 +266,11 @@ void DayWindow::OnBtnCollect() {
   AdMediator& ads = AdMediator::Instance();
   if (!ads.IsReadyReward()) return;
   const engine::Ref<DayWindow> self(this);
-  ads.ShowReward(
-      ADType::DayUp,
-      [self] {
-        if (DayWindow* window = self.Get()) window->SuccessAd();
-      },
-      {});
+  ads.ShowReward(ADType::DayUp,
+                 [self] {
+                   if (DayWindow* window = self.Get()) window->SuccessAd();
+                 },
+                 {});
 }
 
 void DayWindow::SuccessAd() {

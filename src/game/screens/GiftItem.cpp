@@ -60,8 +60,8 @@ void GiftItem::OnCurrentIdChange(int id) {
   if (goCurrent && data) goCurrent->SetActive(id == data->Id());
 }
 
-// The row outlives no run, but a copy of the window (a template check) or the end of a run takes it
-// away while the chain stays: a subscription left behind would call a freed row.
+// A row lives as long as its window, but a copy of the window (a template check) or the end of a run
+// takes it away while the chain stays: a subscription left behind would call a freed row.
 void GiftItem::OnDestroy() {
   Unsubscribe();
 }

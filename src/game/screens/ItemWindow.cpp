@@ -46,7 +46,8 @@ void ItemWindow::FindControls() {
   txtValue = Util::GetChildControl<engine::Text>(this, "txtValue");
   txtUnit = Util::GetChildControl<engine::Text>(this, "txtUnit");
   if (!btnAd || !btnClaim || !imgIcon || !goEnergy || !txtValue || !txtUnit) {
-    engine::Log::Error("ItemWindow: the template lacks BtnClaimDouble, BtnClaim, icn, ImgEnergy, txtValue or txtUnit");
+    engine::Log::Error(
+        "ItemWindow: the template lacks BtnClaimDouble, BtnClaim, icn, ImgEnergy, txtValue or txtUnit");
   }
 }
 
@@ -95,7 +96,10 @@ void ItemWindow::OnDestroy() {
 }
 
 void ItemWindow::CloseWindow() {
-  if (hasOpen && !claimed) return;
+  if (hasOpen && !claimed) {
+    Claim(1);
+    return;
+  }
   BaseWindow::CloseWindow();
 }
 
@@ -108,12 +112,11 @@ void ItemWindow::OnBtnClaim() {
 void ItemWindow::OnBtnAd() {
   if (!hasOpen || claimed || !AdMediator::Instance().IsReadyReward()) return;
   const engine::Ref<ItemWindow> self(this);
-  AdMediator::Instance().ShowReward(
-      ADType::SpinDoubleGet,
-      [self] {
-        if (ItemWindow* window = self.Get()) window->SuccessAd();
-      },
-      {});
+  AdMediator::Instance().ShowReward(ADType::SpinDoubleGet,
+                                    [self] {
+                                      if (ItemWindow* window = self.Get()) window->SuccessAd();
+                                    },
+                                    {});
 }
 
 void ItemWindow::SuccessAd() {

@@ -34,7 +34,8 @@ class ItemWindow : public BaseWindowWrapper<ItemWindow> {
   void ClearMsg() override;
   void OnClose() override;
   void OnDestroy() override;
-  // The prize is left only by claiming it: the back button does not throw it away.
+  // Closing the prize from outside (the back button, a tutorial step clearing the screen) claims it
+  // once rather than throwing away the spin it cost.
   void CloseWindow() override;
 
   void OnBtnClaim();

@@ -1,6 +1,5 @@
 #include "game/screens/MainScreenLinks.h"
 
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"

@@ -23,7 +23,9 @@
 namespace {
 
 // The collect button is paid by a video, so it shows whether one can be watched right now.
-const char* AdButtonSprite(bool adReady) { return adReady ? "btn_02" : "btn_02_grey"; }
+const char* AdButtonSprite(bool adReady) {
+  return adReady ? "btn_02" : "btn_02_grey";
+}
 
 template <typename T>
 T* FindControl(const OfflineWindow* window, std::string_view path) {
@@ -48,7 +50,8 @@ void OfflineWindow::ServeOfflineOffer() {
 OfflineWindow::~OfflineWindow() {
   CancelPendingOpen();
   if (Send::HasInstance())
-    Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&OfflineWindow::OnAdReadyChange>(this));
+    Send::UnregisterMsg(SendType::AdReadyChange,
+                        BroadcastCallBack::Of<&OfflineWindow::OnAdReadyChange>(this));
 }
 
 // ---- offering -----------------------------------------------------------------------------------
@@ -140,7 +143,9 @@ void OfflineWindow::CloseWindow() {
   }
 }
 
-void OfflineWindow::CloseWithoutPaying() { WindowMgr::Instance().CloseWindow<OfflineWindow>(); }
+void OfflineWindow::CloseWithoutPaying() {
+  WindowMgr::Instance().CloseWindow<OfflineWindow>();
+}
 
 // ---- creation, open and close -------------------------------------------------------------------
 
@@ -175,5 +180,6 @@ void OfflineWindow::OnAdReadyChange(const Payload& objs) {
 }
 
 void OfflineWindow::RefreshAdButton(bool adReady) {
-  if (engine::Image* image = imgAd.Get()) image->sprite = ObjectPool::GetSprite("Common", AdButtonSprite(adReady));
+  if (engine::Image* image = imgAd.Get())
+    image->sprite = ObjectPool::GetSprite("Common", AdButtonSprite(adReady));
 }

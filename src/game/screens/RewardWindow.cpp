@@ -55,7 +55,8 @@ void RewardWindow::FindControls() {
   txtTittle = Util::GetChildControl<engine::Text>(this, "Title/Text");
   txtDes = Util::GetChildControl<engine::Text>(this, "txtDes");
   if (!btnAd || !goFree || !btnClose || !imgIcon || !txtTittle || !txtDes) {
-    engine::Log::Error("RewardWindow: the template lacks btn_watch, btn_watch/Free, BtnClose, icn, Title/Text or txtDes");
+    engine::Log::Error(
+        "RewardWindow: the template lacks btn_watch, btn_watch/Free, BtnClose, icn, Title/Text or txtDes");
   }
 }
 
@@ -106,11 +107,6 @@ bool RewardWindow::FillOffer() {
   return true;
 }
 
-void RewardWindow::CloseWindow() {
-  if (hasOpen && adCount == 0) return;
-  BaseWindow::CloseWindow();
-}
-
 // ---- every frame --------------------------------------------------------------------------------
 
 void RewardWindow::Update() {
@@ -135,12 +131,11 @@ void RewardWindow::OnBtnAd() {
   }
   if (!AdMediator::Instance().IsReadyReward()) return;
   const engine::Ref<RewardWindow> self(this);
-  AdMediator::Instance().ShowReward(
-      adType,
-      [self] {
-        if (RewardWindow* window = self.Get()) window->SuccessAd();
-      },
-      {});
+  AdMediator::Instance().ShowReward(adType,
+                                    [self] {
+                                      if (RewardWindow* window = self.Get()) window->SuccessAd();
+                                    },
+                                    {});
 }
 
 void RewardWindow::SuccessAd() {

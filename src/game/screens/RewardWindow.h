@@ -45,8 +45,6 @@ class RewardWindow : public BaseWindowWrapper<RewardWindow> {
 
   void InitCtrl() override;
   void Update() override;
-  // The free first offer has no way out but taking it; the back button keeps to that.
-  void CloseWindow() override;
 
   void OnBtnAd();
   // The offer is taken: counted, granted, and the window closes.

@@ -34,8 +34,8 @@ void ReadCurve(const engine::TemplateFields& fields, const char* name, engine::A
   if (!fields.Has(name)) return;
   std::vector<engine::CurveKey> keys;
   for (const engine::TemplateFields& key : fields.GetObjectList(name)) {
-    keys.push_back({key.GetFloat("time"), key.GetFloat("value"), key.GetFloat("inTangent"),
-                    key.GetFloat("outTangent")});
+    keys.push_back(
+        {key.GetFloat("time"), key.GetFloat("value"), key.GetFloat("inTangent"), key.GetFloat("outTangent")});
   }
   if (keys.size() < 2) {
     fields.LogError(std::string(name) + " needs at least two keys; the built-in ease is used");
@@ -90,7 +90,8 @@ void SpinWindow::FindControls() {
   txtSpinCount = Util::GetChildControl<engine::Text>(this, "btn_spin/Text");
   rectPointer = Util::GetChildControl<engine::Transform>(this, "spin");
   if (!btnClose || !btnAd || !btnSpin || !txtSpinCount || !rectPointer) {
-    engine::Log::Error("SpinWindow: the template lacks BtnClose, btn_spinfree, btn_spin, btn_spin/Text or spin");
+    engine::Log::Error(
+        "SpinWindow: the template lacks BtnClose, btn_spinfree, btn_spin, btn_spin/Text or spin");
   }
 }
 
@@ -131,13 +132,18 @@ void SpinWindow::InitMsg() {
   Send::RegisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&SpinWindow::OnAdReadyChange>(this));
   if (rewardsSubscribed) return;
   RewardMgr& rewards = RewardMgr::Instance();
-  if (spinData) spinCountId = spinData->RewardValueChange.Add([this](float value) { OnSpinCountChange(value); });
+  if (spinData)
+    spinCountId = spinData->RewardValueChange.Add([this](float value) { OnSpinCountChange(value); });
   spinTimeId = rewards.FreeSpinLeftTimeChange.Add([this](double time) { OnSpinTimeChange(time); });
   rewardsSubscribed = true;
 }
 
 void SpinWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&SpinWindow::OnAdReadyChange>(this));
+  UnsubscribeRewards();
+}
+
+void SpinWindow::UnsubscribeRewards() {
   if (!rewardsSubscribed) return;
   rewardsSubscribed = false;
   if (spinData) spinData->RewardValueChange.Remove(spinCountId);
@@ -149,13 +155,7 @@ void SpinWindow::OnDestroy() {
   if (Send::HasInstance()) {
     Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&SpinWindow::OnAdReadyChange>(this));
   }
-  if (rewardsSubscribed && RewardMgr::HasInstance()) ClearMsg();
-  rewardsSubscribed = false;
-}
-
-void SpinWindow::CloseWindow() {
-  if (isSpinning) return;
-  BaseWindow::CloseWindow();
+  if (RewardMgr::HasInstance()) UnsubscribeRewards();
 }
 
 // ---- the turn -----------------------------------------------------------------------------------
@@ -187,9 +187,9 @@ void SpinWindow::PlaySpin(float startAngle) {
   spinSequence = engine::Tweens::Sequence();
   spinSequence.Append(windUp).Append(fast).Append(slowDown).AppendInterval(kRestSeconds);
   // Tied to the wheel rather than the window, so closing the window does not cut the turn short.
-  spinSequence.SetTarget(rectPointer)
-      .OnUpdate([this] { SetWheelRotation(currentAngle); })
-      .OnComplete([this] { OnSpinComplete(); });
+  spinSequence.SetTarget(rectPointer).OnUpdate([this] { SetWheelRotation(currentAngle); }).OnComplete([this] {
+    OnSpinComplete();
+  });
 }
 
 void SpinWindow::OnSpinComplete() {
@@ -228,12 +228,11 @@ void SpinWindow::SetCloseShown(bool shown) {
 void SpinWindow::OnBtnAd() {
   if (!AdMediator::Instance().IsReadyReward()) return;
   const engine::Ref<SpinWindow> self(this);
-  AdMediator::Instance().ShowReward(
-      ADType::FreeSpin,
-      [self] {
-        if (SpinWindow* window = self.Get()) window->SuccessAd();
-      },
-      {});
+  AdMediator::Instance().ShowReward(ADType::FreeSpin,
+                                    [self] {
+                                      if (SpinWindow* window = self.Get()) window->SuccessAd();
+                                    },
+                                    {});
 }
 
 void SpinWindow::SuccessAd() {

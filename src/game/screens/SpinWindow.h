@@ -62,8 +62,6 @@ class SpinWindow : public BaseWindowWrapper<SpinWindow> {
   void InitMsg() override;
   void ClearMsg() override;
   void OnDestroy() override;
-  // Refused while the wheel turns: the turn must end on the prize window.
-  void CloseWindow() override;
 
   void OnBtnSpin();
   void StartSpin();
@@ -83,6 +81,7 @@ class SpinWindow : public BaseWindowWrapper<SpinWindow> {
   void OnSpinComplete();
   void SetWheelRotation(float degrees);
   void SetCloseShown(bool shown);
+  void UnsubscribeRewards();
 
   RewardData* spinData = nullptr;
   engine::Sequence spinSequence;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/frame/BroadcastCallBack.h"
+
+namespace engine {
+class Camera;
+}  // namespace engine
+
+// On a camera rig: puts the rig back where it started on ResetCameraPosition, and zooms its
+// "Main Camera" out (true) or in (false) by CameraSizeFactor on CameraSizeChange.
+class CameraFitProxy : public engine::Component {
+ public:
+  static constexpr float CameraSizeFactor = 0.5f;
+
+  engine::Ref<engine::Camera> mainCamera;
+  engine::Vec3 initPos{};
+
+  void Awake() override;
+  void OnDestroy() override;
+  void OnResetCameraPosition(const Payload& objs);
+  void OnCameraSizeChange(const Payload& objs);
+};
