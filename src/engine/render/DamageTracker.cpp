@@ -87,7 +87,8 @@ std::vector<PixelBox> MergeDamage(std::vector<PixelBox> boxes, std::size_t maxAr
   return boxes;
 }
 
-std::vector<PixelBox> DamageTracker::Update(std::vector<Footprint> frame, std::uint64_t setting, PixelBox output) {
+std::vector<PixelBox> DamageTracker::Update(std::vector<Footprint> frame, std::uint64_t setting,
+                                            PixelBox output) {
   std::vector<PixelBox> changed;
   if (!valid_ || setting != setting_ || output != output_) {
     if (!output.Empty()) changed.push_back(output);

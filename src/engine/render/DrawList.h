@@ -42,7 +42,7 @@ struct TextRun {
   std::string text;
   std::string font;  // family name; empty: the default face
   FontStyle style = FontStyle::Normal;
-  int fontSize = 14;  // in reference pixels at scale 1
+  int fontSize = 14;   // in reference pixels at scale 1
   float scale = 1.0f;  // the box's accumulated scale; the glyphs grow with it
   Color color;
   Rect box;  // reference pixels, already scaled
@@ -85,8 +85,8 @@ class DrawList {
   void AddMesh(const Sprite* sprite, Vec2 rasterSize, std::span<const Vertex> vertices,
                std::span<const std::uint32_t> indices);
   // A parallelogram given by three corners in order bottom-left, bottom-right, top-left.
-  void AddQuad(const Sprite* sprite, Vec2 rasterSize, Vec2 bottomLeft, Vec2 bottomRight, Vec2 topLeft, Color color,
-               Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1});
+  void AddQuad(const Sprite* sprite, Vec2 rasterSize, Vec2 bottomLeft, Vec2 bottomRight, Vec2 topLeft,
+               Color color, Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1});
   void AddText(TextRun run);
 
   const std::vector<DrawCommand>& Commands() const { return commands_; }

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/render/TextLayout.h"
@@ -168,13 +166,11 @@ void SdlRenderer::Draw(const DrawList& list) {
     const SDL_Color bg = ToSdl(list.background);
     const std::uint64_t setting = (std::uint64_t{bg.r} << 16) | (std::uint64_t{bg.g} << 8) | bg.b;
     drawnAreas_ = damage_.Update(Footprints(list), setting, output);
-    if (getenv("DIAG_AREAS")) { static int f=0; if (++f % 60 == 0) { for (auto& a: drawnAreas_) fprintf(stderr, "AREA %d,%d-%d,%d ", a.x0,a.y0,a.x1,a.y1); int n=0; for (auto& p: placed_) for (auto&a: drawnAreas_) if (p.bounds.Intersects(a)) ++n; fprintf(stderr, " cmds=%d\n", n);} }
-    static int fr=0; if (getenv("DIAG_NOAREA") && ++fr > 30) drawnAreas_.clear();
     SDL_SetRenderTarget(renderer_, canvas_);
     for (const PixelBox& area : drawnAreas_) RenderArea(list, box, area);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (!getenv("DIAG_NOCOPY")) SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
   } else {
     drawnAreas_.assign(1, output);
     RenderArea(list, box, output);
@@ -204,7 +200,8 @@ void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
   }
 }
 
-PixelBox SdlRenderer::MeshBounds(const DrawList& list, const DrawCommand& command, const Letterbox& box) const {
+PixelBox SdlRenderer::MeshBounds(const DrawList& list, const DrawCommand& command,
+                                 const Letterbox& box) const {
   const std::uint32_t count = list.VertexCount(command);
   if (count == 0) return {};
   float minX = std::numeric_limits<float>::max();
@@ -376,7 +373,8 @@ Pixels SdlRenderer::ReadPixels() {
     RenderArea(last_, box, {0, 0, box.outputWidth, box.outputHeight});
   }
   pixels.data.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data.data(), w * 4);
+  const int read =
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data.data(), w * 4);
   if (fromCanvas) SDL_SetRenderTarget(renderer_, nullptr);
   if (read != 0) {
     pixels.data.clear();

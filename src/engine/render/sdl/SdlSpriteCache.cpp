@@ -7,8 +7,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/render/SpriteInfo.h"
@@ -30,7 +28,9 @@ int Bucket(float size) {
 
 }  // namespace
 
-SdlSpriteCache::~SdlSpriteCache() { Clear(); }
+SdlSpriteCache::~SdlSpriteCache() {
+  Clear();
+}
 
 void SdlSpriteCache::Clear() {
   for (auto& [key, entry] : textures_) {
@@ -69,7 +69,8 @@ SDL_Texture* SdlSpriteCache::Load(const std::string& path, int width, int height
     SDL_RWclose(rw);
   }
   if (!surface) {
-    if (failed_.insert(path).second) Log::Warning("sprite could not be drawn: " + path + " (" + IMG_GetError() + ")");
+    if (failed_.insert(path).second)
+      Log::Warning("sprite could not be drawn: " + path + " (" + IMG_GetError() + ")");
     return nullptr;
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -87,7 +88,6 @@ SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize) {
   if (SpriteIsVector(sprite)) RasterSize(pixelSize, width, height);
   const auto key = std::make_tuple(path, width, height);
   auto it = textures_.find(key);
-  if (it == textures_.end() && getenv("DIAG_LOADS")) fprintf(stderr, "LOAD %lld %s %dx%d (requested %.1fx%.1f)\n", (long long)frame_, path.c_str(), width, height, pixelSize.x, pixelSize.y);
   if (it == textures_.end()) it = textures_.emplace(key, Entry{Load(path, width, height), frame_}).first;
   it->second.lastUsed = frame_;
   return it->second.texture;

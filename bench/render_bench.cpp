@@ -1,0 +1,80 @@
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/render/DamageTracker.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/sdl/SdlRenderer.h"
+
+namespace {
+
+// A screen like the main one: a full backdrop, a veil, rows of panels, and a figure of a dozen
+// parts that moves a little every frame.
+engine::DrawList AnimatedScreen(int frame) {
+  engine::DrawList list;
+  list.background = {0.1f, 0.1f, 0.2f, 1};
+  list.AddQuad(nullptr, {1080, 1920}, {0, 0}, {1080, 0}, {0, 1920}, {0.2f, 0.3f, 0.4f, 1});
+  for (int row = 0; row < 12; ++row) {
+    const float y = 100.0f + static_cast<float>(row) * 110.0f;
+    list.AddQuad(nullptr, {1040, 100}, {20, y}, {1060, y}, {20, y + 100}, {0.9f, 0.9f, 0.85f, 0.95f});
+  }
+  const float bob = static_cast<float>(frame % 30);
+  for (int part = 0; part < 12; ++part) {
+    const float x = 420.0f + static_cast<float>(part % 4) * 40.0f;
+    const float y = 1300.0f + static_cast<float>(part / 4) * 120.0f + bob;
+    list.AddQuad(nullptr, {60, 120}, {x, y}, {x + 60, y + 10}, {x - 10, y + 120}, {0.8f, 0.5f, 0.4f, 1});
+  }
+  list.AddQuad(nullptr, {1080, 1920}, {0, 0}, {1080, 0}, {0, 1920}, {0, 0, 0, 0.4f});
+  return list;
+}
+
+// What working out the changed areas costs on the main thread each animated frame.
+void BM_DamageOfAnimatedFrame(benchmark::State& state) {
+  engine::DamageTracker tracker;
+  const engine::PixelBox output{0, 0, 540, 960};
+  int frame = 0;
+  for (auto _ : state) {
+    const engine::DrawList list = AnimatedScreen(frame++);
+    std::vector<engine::Footprint> footprints(list.Commands().size());
+    for (std::size_t i = 0; i < footprints.size(); ++i) {
+      footprints[i] = {list.CommandDigest(i), {0, static_cast<int>(i), 540, static_cast<int>(i) + 40}};
+    }
+    benchmark::DoNotOptimize(tracker.Update(std::move(footprints), 0, output));
+  }
+}
+BENCHMARK(BM_DamageOfAnimatedFrame);
+
+// One animated frame in a real window (needs a display, e.g. xvfb-run), in wall time since a
+// software rasteriser works on threads of its own. Arg 1 lets the renderer redraw only what
+// moved; 0 makes every frame a fresh one, as drawing whole frames did.
+void BM_WindowAnimatedFrame(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display");
+    return;
+  }
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
+  std::unique_ptr<engine::SdlRenderer> renderer =
+      window ? engine::SdlRenderer::ForWindow(window, false) : nullptr;
+  if (renderer) {
+    const bool partial = state.range(0) != 0;
+    int frame = 0;
+    for (auto _ : state) {
+      if (!partial) renderer->OnOutputChanged();
+      renderer->Draw(AnimatedScreen(frame++));
+      renderer->Present();
+    }
+    state.SetLabel(renderer->BackendName() + (renderer->RedrawsChangedAreas() ? ", parts" : ", whole"));
+  } else {
+    state.SkipWithError("no renderer");
+  }
+  renderer.reset();
+  if (window) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_WindowAnimatedFrame)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
