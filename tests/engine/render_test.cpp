@@ -168,6 +168,38 @@ TEST_F(RenderTest, AScreenOfImagesTextsAButtonAndAListRendersOffScreenToAPng) {
   EXPECT_GT(renderer->CachedTextLines(), 0u);
 }
 
+// A sprite stretched over most of the screen (a pop-up's panel) fills its whole rectangle off
+// screen too, upright or turned: no stray corners or strips where the backdrop shows through.
+TEST_F(RenderTest, AScreenSizedPanelFillsItsRectangleOffScreen) {
+  struct Case {
+    float rotation;
+    int left, right, bottom, top;  // output pixels that must show the panel
+  };
+  for (const Case& c : {Case{0.0f, 140, 940, 300, 1620}, Case{5.0f, 300, 780, 500, 1420}}) {
+    SCOPED_TRACE(c.rotation);
+    engine::GameObject* go = engine::GameObject::Create(
+        "Panel", engine::UiRoot::GetCanvas(engine::CanvasLayer::Normal)->transform());
+    go->transform()->sizeDelta = {960, 1500};
+    go->transform()->localRotation = c.rotation;
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+    ASSERT_NE(image->sprite, nullptr);
+    auto renderer = engine::SdlRenderer::Offscreen(1080, 1920);
+    ASSERT_TRUE(renderer);
+    Draw(*renderer);
+    const Pixels pixels = renderer->ReadPixels();
+    ASSERT_EQ(pixels.width, 1080);
+    int wrong = 0;
+    for (int y = c.bottom; y <= c.top; y += 20) {
+      for (int x = c.left; x <= c.right; x += 20) {
+        if (!Near(pixels.At(x, y), 0x3C, 0xB3, 0x71)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    engine::DestroyImmediate(go);
+  }
+}
+
 TEST_F(RenderTest, SpritesAreRasterisedPerDrawnSizeAndTextLinesAreReused) {
   engine::GameObject* probe = ShowProbe();
   ASSERT_TRUE(probe);

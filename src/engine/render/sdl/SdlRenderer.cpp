@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -61,6 +62,55 @@ bool CanRedrawParts(SDL_Renderer* renderer) {
   return (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 }
 
+bool IsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SDL_Vertex Midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+  const auto mix = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((static_cast<int>(x) + y + 1) / 2); };
+  return {{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
+          {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+           mix(a.color.a, b.color.a)},
+          {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f}};
+}
+
+// SDL's software renderer fails on large textured triangles (it can even crash), so there every
+// triangle with an edge longer than `maxEdge` pixels is halved along that edge until none is.
+void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, float maxEdge) {
+  constexpr std::size_t kMaxTriangles = 1 << 14;
+  const auto length2 = [&vertices](int i, int j) {
+    const float dx = vertices[i].position.x - vertices[j].position.x;
+    const float dy = vertices[i].position.y - vertices[j].position.y;
+    return dx * dx + dy * dy;
+  };
+  std::vector<int> result;
+  std::vector<std::array<int, 3>> pending;
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    pending.push_back({indices[t], indices[t + 1], indices[t + 2]});
+    while (!pending.empty()) {
+      std::array<int, 3> tri = pending.back();
+      pending.pop_back();
+      // Turn the triangle so that its first edge is the longest.
+      for (int turn = 0; turn < 2; ++turn) {
+        if (length2(tri[0], tri[1]) >= length2(tri[1], tri[2]) &&
+            length2(tri[0], tri[1]) >= length2(tri[2], tri[0]))
+          break;
+        tri = {tri[1], tri[2], tri[0]};
+      }
+      if (length2(tri[0], tri[1]) <= maxEdge * maxEdge || result.size() / 3 >= kMaxTriangles) {
+        result.insert(result.end(), tri.begin(), tri.end());
+        continue;
+      }
+      const int middle = static_cast<int>(vertices.size());
+      vertices.push_back(Midpoint(vertices[tri[0]], vertices[tri[1]]));
+      pending.push_back({tri[0], middle, tri[2]});
+      pending.push_back({middle, tri[1], tri[2]});
+    }
+  }
+  indices.swap(result);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsync) {
@@ -97,6 +147,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer), surface_(surface), sprites_(renderer), texts_(renderer) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  software_ = IsSoftware(renderer_);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -272,8 +323,77 @@ void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, con
   indexScratch_.resize(command.indexCount);
   for (std::uint32_t i = 0; i < command.indexCount; ++i)
     indexScratch_[i] = static_cast<int>(indices[command.firstIndex + i]);
+  if (DrawUprightQuad(texture)) return;
+  if (software_) SplitLargeTriangles(vertexScratch_, indexScratch_, kSoftwareMaxEdge);
   SDL_RenderGeometry(renderer_, texture, vertexScratch_.data(), static_cast<int>(vertexScratch_.size()),
                      indexScratch_.data(), static_cast<int>(indexScratch_.size()));
+}
+
+// Most of a screen is plain upright rectangles. Drawn as a copy they cost less than triangles, and
+// SDL's software renderer, which splits large textured triangles with too little precision and
+// leaves stray corners and strips on panels of screen size, draws them exactly.
+bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
+  if (vertexScratch_.size() != 4 || indexScratch_.size() != 6) return false;
+  const SDL_Vertex& first = vertexScratch_[0];
+  float left = first.position.x, right = first.position.x, top = first.position.y, bottom = first.position.y;
+  for (const SDL_Vertex& v : vertexScratch_) {
+    if (v.color.r != first.color.r || v.color.g != first.color.g || v.color.b != first.color.b ||
+        v.color.a != first.color.a)
+      return false;
+    left = std::min(left, v.position.x);
+    right = std::max(right, v.position.x);
+    top = std::min(top, v.position.y);
+    bottom = std::max(bottom, v.position.y);
+  }
+  if (!(right - left > 0.0f) || !(bottom - top > 0.0f)) return false;
+  // Every corner must sit on the rectangle's corners, with texture coordinates that grow with x and
+  // y: then the quad is the rectangle, unrotated and unflipped.
+  constexpr float kEps = 1e-3f;
+  float u0 = 0.0f, u1 = 0.0f, v0 = 0.0f, v1 = 0.0f;
+  bool seen[4] = {false, false, false, false};
+  for (const SDL_Vertex& v : vertexScratch_) {
+    const bool atLeft = std::abs(v.position.x - left) < kEps;
+    const bool atRight = std::abs(v.position.x - right) < kEps;
+    const bool atTop = std::abs(v.position.y - top) < kEps;
+    const bool atBottom = std::abs(v.position.y - bottom) < kEps;
+    if (atLeft == atRight || atTop == atBottom) return false;
+    const int corner = (atRight ? 1 : 0) + (atBottom ? 2 : 0);
+    if (seen[corner]) return false;
+    seen[corner] = true;
+    (atRight ? u1 : u0) = v.tex_coord.x;
+    (atBottom ? v1 : v0) = v.tex_coord.y;
+  }
+  for (const SDL_Vertex& v : vertexScratch_) {
+    const bool atRight = std::abs(v.position.x - right) < kEps;
+    const bool atBottom = std::abs(v.position.y - bottom) < kEps;
+    if (std::abs(v.tex_coord.x - (atRight ? u1 : u0)) > kEps ||
+        std::abs(v.tex_coord.y - (atBottom ? v1 : v0)) > kEps)
+      return false;
+  }
+  const SDL_FRect dst{left, top, right - left, bottom - top};
+  if (!texture) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, first.color.r, first.color.g, first.color.b, first.color.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
+  }
+  if (!(u1 > u0) || !(v1 > v0)) return false;
+  int width = 0;
+  int height = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return false;
+  // The source must be whole texels, or a copy would not sample what the triangles would.
+  const float sx = u0 * static_cast<float>(width), sy = v0 * static_cast<float>(height);
+  const float sw = (u1 - u0) * static_cast<float>(width), sh = (v1 - v0) * static_cast<float>(height);
+  const auto whole = [](float value) { return std::abs(value - std::round(value)) < 0.01f; };
+  if (!whole(sx) || !whole(sy) || !whole(sw) || !whole(sh)) return false;
+  const SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+                     static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
+  SDL_SetTextureColorMod(texture, first.color.r, first.color.g, first.color.b);
+  SDL_SetTextureAlphaMod(texture, first.color.a);
+  SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
 }
 
 PixelBox SdlRenderer::PlaceText(const TextRun& run, const Letterbox& box, Vec2& outline) {

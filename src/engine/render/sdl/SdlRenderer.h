@@ -79,6 +79,9 @@ class SdlRenderer final : public Renderer {
   // Draws every command that touches `area`, clipped to it, over a fresh background.
   void RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area);
   void DrawMesh(const DrawList& list, const DrawCommand& command, const Letterbox& box);
+  // Draws the scratch mesh as one rectangle copy when it is an upright, evenly coloured quad; false
+  // when it is anything else.
+  bool DrawUprightQuad(SDL_Texture* texture);
   void DrawText(const TextRun& run, const Placed& placed);
   // A canvas of the output's size; false when the renderer cannot draw into one.
   bool EnsureCanvas(int width, int height);
@@ -92,6 +95,8 @@ class SdlRenderer final : public Renderer {
   DrawList last_;
   bool hasFrame_ = false;
   bool partial_ = false;
+  bool software_ = false;  // SDL's software renderer: large triangles are split before drawing
+  static constexpr float kSoftwareMaxEdge = 256.0f;
   SDL_Texture* canvas_ = nullptr;
   int canvasWidth_ = 0;
   int canvasHeight_ = 0;
