@@ -31,10 +31,12 @@ struct Handler {
 // GoldChange reaches one handler per exercise of every person plus the screens, at least once a second.
 void BM_SendToManyHandlers(benchmark::State& state) {
   std::vector<Handler> handlers(static_cast<std::size_t>(state.range(0)));
-  for (auto& h : handlers) Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&Handler::OnGold>(&h));
+  for (auto& h : handlers)
+    Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&Handler::OnGold>(&h));
   const Payload payload{1.0, 100.0};
   for (auto _ : state) Send::SendMsg(SendType::GoldChange, payload);
-  for (auto& h : handlers) Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&Handler::OnGold>(&h));
+  for (auto& h : handlers)
+    Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&Handler::OnGold>(&h));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SendToManyHandlers)->Arg(40)->Arg(200);

@@ -17,7 +17,9 @@ struct Listener {
     calls->push_back(name + ".A");
     if (during) during();
   }
-  void OnB(const Payload& objs) { calls->push_back(name + ".B" + std::to_string(PayloadAt<int>(objs, 0, -1))); }
+  void OnB(const Payload& objs) {
+    calls->push_back(name + ".B" + std::to_string(PayloadAt<int>(objs, 0, -1)));
+  }
 };
 
 class BusTest : public ::testing::Test {
@@ -26,8 +28,12 @@ class BusTest : public ::testing::Test {
   std::vector<std::string> calls;
 };
 
-auto A(Listener& l) { return BroadcastCallBack::Of<&Listener::OnA>(&l); }
-auto B(Listener& l) { return BroadcastCallBack::Of<&Listener::OnB>(&l); }
+auto A(Listener& l) {
+  return BroadcastCallBack::Of<&Listener::OnA>(&l);
+}
+auto B(Listener& l) {
+  return BroadcastCallBack::Of<&Listener::OnB>(&l);
+}
 
 TEST_F(BusTest, EqualHandlersRegisterOnceAndUnregisterWithAFreshHandler) {
   Listener x{&calls, "x"};
@@ -41,8 +47,8 @@ TEST_F(BusTest, EqualHandlersRegisterOnceAndUnregisterWithAFreshHandler) {
 
   calls.clear();
   Send::UnregisterMsg(SendType::GoldChange, A(x));
-  Send::UnregisterMsg(SendType::GoldChange, A(x));      // harmless twice
-  Send::UnregisterMsg(SendType::DiamondChange, A(y));   // never registered there
+  Send::UnregisterMsg(SendType::GoldChange, A(x));     // harmless twice
+  Send::UnregisterMsg(SendType::DiamondChange, A(y));  // never registered there
   Send::SendMsg(SendType::GoldChange, EmptyPayload());
   EXPECT_EQ(calls, (std::vector<std::string>{"y.A", "x.B-1"}));
 }

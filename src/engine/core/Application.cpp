@@ -81,7 +81,9 @@ void Application::Quit() {
   scene_->BroadcastQuit();
 }
 
-void Application::AddSystem(std::unique_ptr<FrameSystem> system) { systems_.push_back(std::move(system)); }
+void Application::AddSystem(std::unique_ptr<FrameSystem> system) {
+  systems_.push_back(std::move(system));
+}
 
 void Application::RunLoop(double maxSeconds) {
   if (!platform_) {

@@ -7,14 +7,18 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+  return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
   static const std::string kNone;
   return gameObject_ ? gameObject_->name() : kNone;
 }
 
-bool Component::isActiveAndEnabled() const { return enableCalled_ && !destroyQueued_; }
+bool Component::isActiveAndEnabled() const {
+  return enableCalled_ && !destroyQueued_;
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

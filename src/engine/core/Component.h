@@ -61,7 +61,7 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool started_ = false;
   bool destroyQueued_ = false;
-  bool destroyed_ = false;  // OnDestroy delivered
+  bool destroyed_ = false;      // OnDestroy delivered
   std::size_t sceneIndex_ = 0;  // position in the scene's creation-order list
 };
 

@@ -45,9 +45,15 @@ std::string TimePrefix() {
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
@@ -73,11 +79,21 @@ bool Log::OpenFile(const std::filesystem::path& path) {
   return s.file.is_open();
 }
 
-void Log::CloseFile() { State().file.close(); }
-void Log::SetStderr(bool enabled) { State().toStderr = enabled; }
-bool Log::StderrEnabled() { return State().toStderr; }
-const std::vector<LogLine>& Log::Lines() { return State().lines; }
-void Log::ClearLines() { State().lines.clear(); }
+void Log::CloseFile() {
+  State().file.close();
+}
+void Log::SetStderr(bool enabled) {
+  State().toStderr = enabled;
+}
+bool Log::StderrEnabled() {
+  return State().toStderr;
+}
+const std::vector<LogLine>& Log::Lines() {
+  return State().lines;
+}
+void Log::ClearLines() {
+  State().lines.clear();
+}
 
 std::size_t Log::CountContaining(std::string_view text) {
   std::size_t n = 0;

@@ -137,13 +137,17 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
           localScale.z != 0 ? p.z / localScale.z : 0};
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
 
 void Transform::SetPosition(Vec3 world) {
   localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-float Transform::rotation() const { return localRotation + (parent_ ? parent_->rotation() : 0.0f); }
+float Transform::rotation() const {
+  return localRotation + (parent_ ? parent_->rotation() : 0.0f);
+}
 
 Vec3 Transform::lossyScale() const {
   Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};

@@ -46,7 +46,9 @@ void Device::SetSleepTimeout(int timeout) {
   }
 }
 
-int Device::SleepTimeout() { return State().sleepTimeout; }
+int Device::SleepTimeout() {
+  return State().sleepTimeout;
+}
 
 void Device::SetRunInBackground(bool run) {
   RegisterReset();
@@ -55,6 +57,8 @@ void Device::SetRunInBackground(bool run) {
                 : "device: the game may stop in the background");
 }
 
-bool Device::RunInBackground() { return State().runInBackground; }
+bool Device::RunInBackground() {
+  return State().runInBackground;
+}
 
 }  // namespace engine

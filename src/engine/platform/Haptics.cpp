@@ -40,23 +40,38 @@ void Haptics::Play(HapticType type) {
   if (s.rumble) s.rumble(type);
 }
 
-const std::vector<HapticType>& Haptics::Played() { return State().played; }
+const std::vector<HapticType>& Haptics::Played() {
+  return State().played;
+}
 
-void Haptics::ClearRecord() { State().played.clear(); }
+void Haptics::ClearRecord() {
+  State().played.clear();
+}
 
-void Haptics::SetRumble(std::function<void(HapticType)> rumble) { State().rumble = std::move(rumble); }
+void Haptics::SetRumble(std::function<void(HapticType)> rumble) {
+  State().rumble = std::move(rumble);
+}
 
 std::string_view Haptics::Name(HapticType type) {
   switch (type) {
-    case HapticType::Selection: return "Selection";
-    case HapticType::Success: return "Success";
-    case HapticType::Warning: return "Warning";
-    case HapticType::Failure: return "Failure";
-    case HapticType::LightImpact: return "LightImpact";
-    case HapticType::MediumImpact: return "MediumImpact";
-    case HapticType::HeavyImpact: return "HeavyImpact";
-    case HapticType::RigidImpact: return "RigidImpact";
-    case HapticType::SoftImpact: return "SoftImpact";
+    case HapticType::Selection:
+      return "Selection";
+    case HapticType::Success:
+      return "Success";
+    case HapticType::Warning:
+      return "Warning";
+    case HapticType::Failure:
+      return "Failure";
+    case HapticType::LightImpact:
+      return "LightImpact";
+    case HapticType::MediumImpact:
+      return "MediumImpact";
+    case HapticType::HeavyImpact:
+      return "HeavyImpact";
+    case HapticType::RigidImpact:
+      return "RigidImpact";
+    case HapticType::SoftImpact:
+      return "SoftImpact";
   }
   return "Unknown";
 }

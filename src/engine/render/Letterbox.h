@@ -11,8 +11,8 @@ namespace engine {
 struct Letterbox {
   int outputWidth = static_cast<int>(Screen::kReferenceWidth);
   int outputHeight = static_cast<int>(Screen::kReferenceHeight);
-  float scale = 1.0f;   // output pixels per reference pixel
-  Vec2 offset{};        // output pixel of the reference area's top-left corner
+  float scale = 1.0f;  // output pixels per reference pixel
+  Vec2 offset{};       // output pixel of the reference area's top-left corner
   Vec2 reference = Screen::ReferenceSize();
 
   static Letterbox Fit(int width, int height, Vec2 referenceSize = Screen::ReferenceSize()) {
@@ -41,7 +41,9 @@ struct Letterbox {
     return {(px.x - offset.x) / scale, reference.y - (px.y - offset.y) / scale};
   }
   // The reference area in output pixels (x, y = top-left corner).
-  constexpr Rect ViewportPixels() const { return {offset.x, offset.y, reference.x * scale, reference.y * scale}; }
+  constexpr Rect ViewportPixels() const {
+    return {offset.x, offset.y, reference.x * scale, reference.y * scale};
+  }
 };
 
 }  // namespace engine

@@ -18,19 +18,20 @@ void RegisterRenderComponents() {
     c.backgroundColor = f.GetColor("backgroundColor", c.backgroundColor);
     c.depth = f.GetInt("depth", c.depth);
   });
-  ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer", [](SpriteRenderer& s, const TemplateFields& f) {
-    if (f.Has("sprite")) {
-      const std::string name = f.GetString("sprite");
-      const std::string path = name.starts_with("Atlas/") ? name : "Atlas/" + name;
-      s.sprite = name.empty() ? nullptr : Resources::LoadSprite(path);
-      if (!name.empty() && !s.sprite) f.LogError("the sprite \"" + name + "\" does not exist");
-    }
-    s.color = f.GetColor("color", s.color);
-    s.flipX = f.GetBool("flipX", s.flipX);
-    s.flipY = f.GetBool("flipY", s.flipY);
-    s.sortingOrder = f.GetInt("sortingOrder", s.sortingOrder);
-    s.pixelsPerUnit = f.GetFloat("pixelsPerUnit", s.pixelsPerUnit);
-  });
+  ComponentRegistry::Register<SpriteRenderer>(
+      "SpriteRenderer", [](SpriteRenderer& s, const TemplateFields& f) {
+        if (f.Has("sprite")) {
+          const std::string name = f.GetString("sprite");
+          const std::string path = name.starts_with("Atlas/") ? name : "Atlas/" + name;
+          s.sprite = name.empty() ? nullptr : Resources::LoadSprite(path);
+          if (!name.empty() && !s.sprite) f.LogError("the sprite \"" + name + "\" does not exist");
+        }
+        s.color = f.GetColor("color", s.color);
+        s.flipX = f.GetBool("flipX", s.flipX);
+        s.flipY = f.GetBool("flipY", s.flipY);
+        s.sortingOrder = f.GetInt("sortingOrder", s.sortingOrder);
+        s.pixelsPerUnit = f.GetFloat("pixelsPerUnit", s.pixelsPerUnit);
+      });
 }
 
 }  // namespace engine

@@ -4,10 +4,16 @@
 
 namespace engine {
 
-std::string SpriteFilePath(const Sprite* sprite) { return sprite ? sprite->file.string() : std::string(); }
+std::string SpriteFilePath(const Sprite* sprite) {
+  return sprite ? sprite->file.string() : std::string();
+}
 
-Vec2 SpriteNaturalSize(const Sprite* sprite) { return sprite ? sprite->size : Vec2{}; }
+Vec2 SpriteNaturalSize(const Sprite* sprite) {
+  return sprite ? sprite->size : Vec2{};
+}
 
-bool SpriteIsVector(const Sprite* sprite) { return sprite && sprite->format == Sprite::Format::Svg; }
+bool SpriteIsVector(const Sprite* sprite) {
+  return sprite && sprite->format == Sprite::Format::Svg;
+}
 
 }  // namespace engine

@@ -59,7 +59,8 @@ void BreakParagraph(std::string_view paragraph, float maxWidth, const TextLayout
 
 }  // namespace
 
-std::vector<std::string> TextLayout::BreakLines(std::string_view text, float maxWidth, const Measure& measure) {
+std::vector<std::string> TextLayout::BreakLines(std::string_view text, float maxWidth,
+                                                const Measure& measure) {
   std::vector<std::string> lines;
   std::size_t pos = 0;
   while (pos <= text.size()) {

@@ -28,7 +28,9 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
   return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-bool Live(const GameObject& go) { return go.activeSelf() && !go.IsDestroyQueued(); }
+bool Live(const GameObject& go) {
+  return go.activeSelf() && !go.IsDestroyQueued();
+}
 
 void ApplyGroup(const GameObject& go, WalkState& state) {
   const auto* group = go.GetComponent<CanvasGroup>();

@@ -10,8 +10,9 @@ namespace {
 float Wanted(const GameObject& go, int axis, FitMode mode) {
   const auto* element = go.GetComponent<LayoutElement>();
   if (element && element->enabled()) {
-    const float value = mode == FitMode::MinSize ? (axis == 0 ? element->minWidth : element->minHeight)
-                                                 : (axis == 0 ? element->preferredWidth : element->preferredHeight);
+    const float value = mode == FitMode::MinSize
+                            ? (axis == 0 ? element->minWidth : element->minHeight)
+                            : (axis == 0 ? element->preferredWidth : element->preferredHeight);
     if (value >= 0) return value;
   }
   const auto* group = go.GetComponent<LayoutGroup>();

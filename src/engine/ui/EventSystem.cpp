@@ -33,7 +33,9 @@ EventSystem* EventSystem::Current() {
   return app ? app->GetSystem<EventSystem>() : nullptr;
 }
 
-Scene* EventSystem::ActiveScene() const { return Scene::Active(); }
+Scene* EventSystem::ActiveScene() const {
+  return Scene::Active();
+}
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 position) {
   std::vector<RaycastResult> results;
@@ -100,7 +102,8 @@ void EventSystem::PointerDown(Vec2 position, PointerButton button) {
   GameObject* drag = GetEventHandler<DragHandler>(top);
   data_.pointerDrag = drag;
   if (drag) {
-    Execute<InitializePotentialDragHandler>(drag, data_, &InitializePotentialDragHandler::OnInitializePotentialDrag);
+    Execute<InitializePotentialDragHandler>(drag, data_,
+                                            &InitializePotentialDragHandler::OnInitializePotentialDrag);
   }
   onPointerDown.Invoke(position);
 }

@@ -107,7 +107,8 @@ class EventSystem final : public FrameSystem {
 
 template <typename H>
 GameObject* EventSystem::GetEventHandler(GameObject* from) {
-  for (GameObject* go = from; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
+  for (GameObject* go = from; go;
+       go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
     for (const auto& c : go->Components()) {
       if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return go;
     }

@@ -23,7 +23,8 @@ class Graphic : public Component {
 
  protected:
   Color DrawColor(float alpha) const {
-    return {color.r * stateTint_.r, color.g * stateTint_.g, color.b * stateTint_.b, color.a * stateTint_.a * alpha};
+    return {color.r * stateTint_.r, color.g * stateTint_.g, color.b * stateTint_.b,
+            color.a * stateTint_.a * alpha};
   }
 
  private:

@@ -28,7 +28,8 @@ void GridLayoutGroup::ApplyLayout() {
   int columns = 1;
   int rows = 1;
   Grid(static_cast<int>(children.size()), columns, rows);
-  const Vec2 block{columns * cellSize.x + (columns - 1) * spacing.x, rows * cellSize.y + (rows - 1) * spacing.y};
+  const Vec2 block{columns * cellSize.x + (columns - 1) * spacing.x,
+                   rows * cellSize.y + (rows - 1) * spacing.y};
   const Vec2 own = OwnSize();
   const Vec2 inner{own.x - static_cast<float>(padding.left + padding.right),
                    own.y - static_cast<float>(padding.top + padding.bottom)};
@@ -52,7 +53,8 @@ Vec2 GridLayoutGroup::PreferredSize() const {
   if (count == 0) rows = 0;
   const float w = columns * cellSize.x + std::max(0, columns - 1) * spacing.x;
   const float h = rows * cellSize.y + std::max(0, rows - 1) * spacing.y;
-  return {w + static_cast<float>(padding.left + padding.right), h + static_cast<float>(padding.top + padding.bottom)};
+  return {w + static_cast<float>(padding.left + padding.right),
+          h + static_cast<float>(padding.top + padding.bottom)};
 }
 
 }  // namespace engine

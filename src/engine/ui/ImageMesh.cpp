@@ -16,7 +16,8 @@ Vertex MakeVertex(const Rect& r, Vec2 p) {
   return {p, {u, v}, Color::White()};
 }
 
-void AddRect(const Rect& full, const Rect& part, std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+void AddRect(const Rect& full, const Rect& part, std::vector<Vertex>& vertices,
+             std::vector<std::uint32_t>& indices) {
   if (part.width <= 0 || part.height <= 0) return;
   const auto base = static_cast<std::uint32_t>(vertices.size());
   vertices.push_back(MakeVertex(full, {part.x, part.y}));
@@ -50,18 +51,26 @@ RadialFrame FrameFor(const Rect& r, FillMethod method, int origin) {
   const Vec2 mid = r.Center();
   if (method == FillMethod::Radial90) {
     switch (static_cast<Origin90>(origin & 3)) {
-      case Origin90::BottomLeft: return {{l, b}, 0, 90};
-      case Origin90::TopLeft: return {{l, t}, 270, 90};
-      case Origin90::TopRight: return {{rt, t}, 180, 90};
-      case Origin90::BottomRight: return {{rt, b}, 90, 90};
+      case Origin90::BottomLeft:
+        return {{l, b}, 0, 90};
+      case Origin90::TopLeft:
+        return {{l, t}, 270, 90};
+      case Origin90::TopRight:
+        return {{rt, t}, 180, 90};
+      case Origin90::BottomRight:
+        return {{rt, b}, 90, 90};
     }
   }
   if (method == FillMethod::Radial180) {
     switch (static_cast<Origin180>(origin & 3)) {
-      case Origin180::Bottom: return {{mid.x, b}, 0, 180};
-      case Origin180::Left: return {{l, mid.y}, 270, 180};
-      case Origin180::Top: return {{mid.x, t}, 180, 180};
-      case Origin180::Right: return {{rt, mid.y}, 90, 180};
+      case Origin180::Bottom:
+        return {{mid.x, b}, 0, 180};
+      case Origin180::Left:
+        return {{l, mid.y}, 270, 180};
+      case Origin180::Top:
+        return {{mid.x, t}, 180, 180};
+      case Origin180::Right:
+        return {{rt, mid.y}, 90, 180};
     }
   }
   // Radial360: the start ray points from the centre towards the origin side.
@@ -97,7 +106,8 @@ void AddRadial(const Rect& r, const ImageShape& s, float amount, std::vector<Ver
 
   std::vector<std::pair<float, Vec2>> boundary;  // (progress along the sweep, point)
   boundary.push_back({0.0f, ExitPoint(r, frame.centre, start)});
-  const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+  const Vec2 corners[4] = {
+      {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
   constexpr float kEdge = 1e-3f;
   for (const Vec2& corner : corners) {
     const Vec2 v = corner - frame.centre;

@@ -8,8 +8,12 @@
 namespace engine {
 namespace {
 
-float Axis(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
-void SetAxis(Vec2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+float Axis(Vec2 v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
+void SetAxis(Vec2& v, int axis, float value) {
+  (axis == 0 ? v.x : v.y) = value;
+}
 
 // What a child asks for along an axis when its group controls that axis.
 float PreferredAlong(const Transform& child, int axis, Vec2 current) {
@@ -40,13 +44,16 @@ std::vector<Transform*> LayoutGroup::LayoutChildren() const {
   return out;
 }
 
-Vec2 LayoutGroup::OwnSize() const { return UiRect::Size(*transform()); }
+Vec2 LayoutGroup::OwnSize() const {
+  return UiRect::Size(*transform());
+}
 
 void LayoutGroup::Place(Transform& child, Vec2 topLeft, Vec2 size) {
   child.anchorMin = {0.0f, 1.0f};
   child.anchorMax = {0.0f, 1.0f};
   child.sizeDelta = size;
-  child.anchoredPosition = {topLeft.x + child.pivot.x * size.x, -(topLeft.y + (1.0f - child.pivot.y) * size.y)};
+  child.anchoredPosition = {topLeft.x + child.pivot.x * size.x,
+                            -(topLeft.y + (1.0f - child.pivot.y) * size.y)};
 }
 
 Vec2 LayoutGroup::AlignmentFraction() const {
@@ -54,7 +61,8 @@ Vec2 LayoutGroup::AlignmentFraction() const {
   return {static_cast<float>(index % 3) * 0.5f, static_cast<float>(index / 3) * 0.5f};
 }
 
-std::vector<HorizontalOrVerticalLayoutGroup::Sized> HorizontalOrVerticalLayoutGroup::SizeChildren(Vec2 inner) const {
+std::vector<HorizontalOrVerticalLayoutGroup::Sized> HorizontalOrVerticalLayoutGroup::SizeChildren(
+    Vec2 inner) const {
   const int along = vertical_ ? 1 : 0;
   const int across = 1 - along;
   const bool control[2] = {childControlWidth, childControlHeight};

@@ -12,8 +12,9 @@ namespace engine {
 
 void ScreenComposer::Compose(Scene& scene, DrawList& list) {
   list.Clear();
-  WorldDrawer::Draw(scene, list,
-                    [](const Component& c) { return c.gameObject()->GetComponentInParent<Canvas>() != nullptr; });
+  WorldDrawer::Draw(scene, list, [](const Component& c) {
+    return c.gameObject()->GetComponentInParent<Canvas>() != nullptr;
+  });
   UiLayout::Rebuild(scene);
   CanvasWalker::Draw(scene, list);
 }

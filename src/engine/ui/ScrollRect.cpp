@@ -15,8 +15,12 @@ constexpr float kEpsilon = 0.001f;
 // Below this speed (viewport units per second) coasting stops.
 constexpr float kStopSpeed = 1.0f;
 
-float& At(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vec2& v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
+float At(const Vec2& v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
 
 }  // namespace
 
@@ -64,7 +68,8 @@ float ScrollRect::NormalizedOnAxis(int axis) const {
   Bounds contentBounds;
   if (!ComputeBounds(view, contentBounds)) return 0.0f;
   const float hidden = At(contentBounds.Size(), axis) - At(view.Size(), axis);
-  if (std::abs(hidden) < kEpsilon) return At(view.min, axis) > At(contentBounds.min, axis) + kEpsilon ? 1.0f : 0.0f;
+  if (std::abs(hidden) < kEpsilon)
+    return At(view.min, axis) > At(contentBounds.min, axis) + kEpsilon ? 1.0f : 0.0f;
   return (At(view.min, axis) - At(contentBounds.min, axis)) / hidden;
 }
 
@@ -82,10 +87,18 @@ void ScrollRect::SetNormalizedOnAxis(int axis, float value) {
   MoveContent(offset);
 }
 
-float ScrollRect::horizontalNormalizedPosition() const { return NormalizedOnAxis(0); }
-float ScrollRect::verticalNormalizedPosition() const { return NormalizedOnAxis(1); }
-void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalizedOnAxis(0, value); }
-void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalizedOnAxis(1, value); }
+float ScrollRect::horizontalNormalizedPosition() const {
+  return NormalizedOnAxis(0);
+}
+float ScrollRect::verticalNormalizedPosition() const {
+  return NormalizedOnAxis(1);
+}
+void ScrollRect::SetHorizontalNormalizedPosition(float value) {
+  SetNormalizedOnAxis(0, value);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float value) {
+  SetNormalizedOnAxis(1, value);
+}
 void ScrollRect::SetNormalizedPosition(Vec2 position) {
   SetNormalizedOnAxis(0, position.x);
   SetNormalizedOnAxis(1, position.y);
@@ -148,7 +161,9 @@ Vec2 ScrollRect::ContentOrigin() const {
   return {c.x, c.y};
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData& /*data*/) { velocity = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData& /*data*/) {
+  velocity = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
   if (data.button != PointerButton::Left || !Content()) return;

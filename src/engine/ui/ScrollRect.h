@@ -37,7 +37,7 @@ class ScrollRect : public Component,
   bool inertia = true;
   float decelerationRate = 0.135f;  // share of the speed left after one second
   float scrollSensitivity = 1.0f;   // multiplies wheel movement
-  Vec2 velocity{};                   // viewport units per second
+  Vec2 velocity{};                  // viewport units per second
   UiEvent<Vec2> onValueChanged;
 
   Vec2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }

@@ -15,8 +15,8 @@ class Text : public Graphic {
   FontStyle fontStyle = FontStyle::Normal;
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;               // otherwise lines run past the box's sides
-  bool truncateVertical = true;   // otherwise lines below the box still show
+  bool wrap = true;              // otherwise lines run past the box's sides
+  bool truncateVertical = true;  // otherwise lines below the box still show
   float lineSpacing = 1.0f;
 
   void Populate(DrawList& list, const UiNodeRect& node, float alpha) const override;

@@ -26,7 +26,9 @@ void Toggle::Awake() {
   ShowGraphic();
 }
 
-void Toggle::Start() { ShowGraphic(); }
+void Toggle::Start() {
+  ShowGraphic();
+}
 
 void Toggle::ShowGraphic() {
   if (!graphic && !graphicPath.empty()) {

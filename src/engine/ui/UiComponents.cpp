@@ -32,7 +32,8 @@ using Names = std::initializer_list<std::pair<std::string_view, E>>;
 
 std::string Lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -49,15 +50,15 @@ E ReadEnum(const TemplateFields& f, const char* key, E fallback, Names<E> names)
 }
 
 const Names<TextAnchor> kAnchors = {
-    {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-    {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+    {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+    {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
     {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-    {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
-    {"LowerRight", TextAnchor::LowerRight},   {"left", TextAnchor::MiddleLeft},
-    {"center", TextAnchor::MiddleCenter},     {"centre", TextAnchor::MiddleCenter},
-    {"right", TextAnchor::MiddleRight},       {"top", TextAnchor::UpperCenter},
-    {"bottom", TextAnchor::LowerCenter},      {"topleft", TextAnchor::UpperLeft},
-    {"topright", TextAnchor::UpperRight},     {"bottomleft", TextAnchor::LowerLeft},
+    {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+    {"LowerRight", TextAnchor::LowerRight},     {"left", TextAnchor::MiddleLeft},
+    {"center", TextAnchor::MiddleCenter},       {"centre", TextAnchor::MiddleCenter},
+    {"right", TextAnchor::MiddleRight},         {"top", TextAnchor::UpperCenter},
+    {"bottom", TextAnchor::LowerCenter},        {"topleft", TextAnchor::UpperLeft},
+    {"topright", TextAnchor::UpperRight},       {"bottomleft", TextAnchor::LowerLeft},
     {"bottomright", TextAnchor::LowerRight},
 };
 
@@ -69,8 +70,9 @@ void ReadGraphic(Graphic& g, const TemplateFields& f) {
 void ReadSelectable(Selectable& s, const TemplateFields& f) {
   s.interactable = f.GetBool("interactable", s.interactable);
   s.targetGraphicPath = f.GetString("targetGraphic", s.targetGraphicPath);
-  s.transition = ReadEnum(f, "transition", s.transition,
-                          {{"None", SelectableTransition::None}, {"ColorTint", SelectableTransition::ColorTint}});
+  s.transition =
+      ReadEnum(f, "transition", s.transition,
+               {{"None", SelectableTransition::None}, {"ColorTint", SelectableTransition::ColorTint}});
   s.normalColor = f.GetColor("normalColor", s.normalColor);
   s.pressedColor = f.GetColor("pressedColor", s.pressedColor);
   s.disabledColor = f.GetColor("disabledColor", s.disabledColor);
@@ -84,8 +86,10 @@ void ReadImage(Image& image, const TemplateFields& f) {
   image.type =
       ReadEnum(f, "imageType", image.type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
   image.fillMethod = ReadEnum(f, "fillMethod", image.fillMethod,
-                              {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical},
-                               {"Radial90", FillMethod::Radial90}, {"Radial180", FillMethod::Radial180},
+                              {{"Horizontal", FillMethod::Horizontal},
+                               {"Vertical", FillMethod::Vertical},
+                               {"Radial90", FillMethod::Radial90},
+                               {"Radial180", FillMethod::Radial180},
                                {"Radial360", FillMethod::Radial360}});
   // The origin is the number of the side or corner, as the fill method counts them (ImageMesh.h).
   image.fillOrigin = f.GetInt("fillOrigin", image.fillOrigin);
@@ -113,7 +117,8 @@ void ReadText(Text& text, const TemplateFields& f) {
   text.alignment = ReadEnum(f, "alignment", text.alignment, kAnchors);
   text.wrap = f.GetBool("wrap", text.wrap);
   text.wrap = ReadEnum(f, "horizontalOverflow", text.wrap, {{"Wrap", true}, {"Overflow", false}});
-  text.truncateVertical = ReadEnum(f, "verticalOverflow", text.truncateVertical, {{"Truncate", true}, {"Overflow", false}});
+  text.truncateVertical =
+      ReadEnum(f, "verticalOverflow", text.truncateVertical, {{"Truncate", true}, {"Overflow", false}});
   text.lineSpacing = f.GetFloat("lineSpacing", text.lineSpacing);
 }
 
@@ -121,7 +126,8 @@ void ReadLayoutGroupBase(LayoutGroup& g, const TemplateFields& f) {
   if (f.Has("padding")) {
     const std::vector<float> p = f.GetFloatList("padding");
     if (p.size() == 4) {
-      g.padding = {static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2]), static_cast<int>(p[3])};
+      g.padding = {static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2]),
+                   static_cast<int>(p[3])};
     } else if (p.size() == 1) {
       const int all = static_cast<int>(p[0]);
       g.padding = {all, all, all, all};
@@ -141,8 +147,9 @@ void ReadLineGroup(HorizontalOrVerticalLayoutGroup& g, const TemplateFields& f) 
   g.childForceExpandHeight = f.GetBool("childForceExpandHeight", g.childForceExpandHeight);
 }
 
-const Names<FitMode> kFitModes = {
-    {"Unconstrained", FitMode::Unconstrained}, {"MinSize", FitMode::MinSize}, {"PreferredSize", FitMode::PreferredSize}};
+const Names<FitMode> kFitModes = {{"Unconstrained", FitMode::Unconstrained},
+                                  {"MinSize", FitMode::MinSize},
+                                  {"PreferredSize", FitMode::PreferredSize}};
 
 void RegisterGraphics() {
   ComponentRegistry::Register<Image>("Image", ReadImage);
@@ -170,8 +177,10 @@ void RegisterControls() {
     s.fillRectPath = f.GetString("fillRect", s.fillRectPath);
     s.handleRectPath = f.GetString("handleRect", s.handleRectPath);
     s.direction = ReadEnum(f, "direction", s.direction,
-                           {{"LeftToRight", SliderDirection::LeftToRight}, {"RightToLeft", SliderDirection::RightToLeft},
-                            {"BottomToTop", SliderDirection::BottomToTop}, {"TopToBottom", SliderDirection::TopToBottom}});
+                           {{"LeftToRight", SliderDirection::LeftToRight},
+                            {"RightToLeft", SliderDirection::RightToLeft},
+                            {"BottomToTop", SliderDirection::BottomToTop},
+                            {"TopToBottom", SliderDirection::TopToBottom}});
     s.minValue = f.GetFloat("minValue", s.minValue);
     s.maxValue = f.GetFloat("maxValue", s.maxValue);
     s.wholeNumbers = f.GetBool("wholeNumbers", s.wholeNumbers);
@@ -183,7 +192,8 @@ void RegisterControls() {
     s.horizontal = f.GetBool("horizontal", s.horizontal);
     s.vertical = f.GetBool("vertical", s.vertical);
     s.movementType = ReadEnum(f, "movementType", s.movementType,
-                              {{"Unrestricted", ScrollMovement::Unrestricted}, {"Elastic", ScrollMovement::Elastic},
+                              {{"Unrestricted", ScrollMovement::Unrestricted},
+                               {"Elastic", ScrollMovement::Elastic},
                                {"Clamped", ScrollMovement::Clamped}});
     s.inertia = f.GetBool("inertia", s.inertia);
     s.decelerationRate = f.GetFloat("decelerationRate", s.decelerationRate);
@@ -195,21 +205,24 @@ void RegisterControls() {
 void RegisterLayout() {
   ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup", ReadLineGroup);
   ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup", ReadLineGroup);
-  ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup", [](GridLayoutGroup& g, const TemplateFields& f) {
-    ReadLayoutGroupBase(g, f);
-    g.cellSize = f.GetVec2("cellSize", g.cellSize);
-    g.spacing = f.GetVec2("spacing", g.spacing);
-    g.startAxis = ReadEnum(f, "startAxis", g.startAxis, {{"Horizontal", GridAxis::Horizontal}, {"Vertical", GridAxis::Vertical}});
-    g.constraint = ReadEnum(f, "constraint", g.constraint,
-                            {{"Flexible", GridConstraint::Flexible},
-                             {"FixedColumnCount", GridConstraint::FixedColumnCount},
-                             {"FixedRowCount", GridConstraint::FixedRowCount}});
-    g.constraintCount = f.GetInt("constraintCount", g.constraintCount);
-  });
-  ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter", [](ContentSizeFitter& c, const TemplateFields& f) {
-    c.horizontalFit = ReadEnum(f, "horizontalFit", c.horizontalFit, kFitModes);
-    c.verticalFit = ReadEnum(f, "verticalFit", c.verticalFit, kFitModes);
-  });
+  ComponentRegistry::Register<GridLayoutGroup>(
+      "GridLayoutGroup", [](GridLayoutGroup& g, const TemplateFields& f) {
+        ReadLayoutGroupBase(g, f);
+        g.cellSize = f.GetVec2("cellSize", g.cellSize);
+        g.spacing = f.GetVec2("spacing", g.spacing);
+        g.startAxis = ReadEnum(f, "startAxis", g.startAxis,
+                               {{"Horizontal", GridAxis::Horizontal}, {"Vertical", GridAxis::Vertical}});
+        g.constraint = ReadEnum(f, "constraint", g.constraint,
+                                {{"Flexible", GridConstraint::Flexible},
+                                 {"FixedColumnCount", GridConstraint::FixedColumnCount},
+                                 {"FixedRowCount", GridConstraint::FixedRowCount}});
+        g.constraintCount = f.GetInt("constraintCount", g.constraintCount);
+      });
+  ComponentRegistry::Register<ContentSizeFitter>(
+      "ContentSizeFitter", [](ContentSizeFitter& c, const TemplateFields& f) {
+        c.horizontalFit = ReadEnum(f, "horizontalFit", c.horizontalFit, kFitModes);
+        c.verticalFit = ReadEnum(f, "verticalFit", c.verticalFit, kFitModes);
+      });
   ComponentRegistry::Register<LayoutElement>("LayoutElement", [](LayoutElement& e, const TemplateFields& f) {
     e.ignoreLayout = f.GetBool("ignoreLayout", e.ignoreLayout);
     e.minWidth = f.GetFloat("minWidth", e.minWidth);
@@ -222,8 +235,10 @@ void RegisterLayout() {
 void RegisterSurfaces() {
   ComponentRegistry::Register<Canvas>("Canvas", [](Canvas& c, const TemplateFields& f) {
     c.sortingOrder = UiRoot::SortingOrderOf(ReadEnum(f, "layer", CanvasLayer::Normal,
-                                                     {{"Normal", CanvasLayer::Normal}, {"Modal", CanvasLayer::Modal},
-                                                      {"Tips", CanvasLayer::Tips}, {"System", CanvasLayer::System}}));
+                                                     {{"Normal", CanvasLayer::Normal},
+                                                      {"Modal", CanvasLayer::Modal},
+                                                      {"Tips", CanvasLayer::Tips},
+                                                      {"System", CanvasLayer::System}}));
     c.sortingOrder = f.GetInt("sortingOrder", c.sortingOrder);
   });
   ComponentRegistry::Register<CanvasScaler>("CanvasScaler", [](CanvasScaler& c, const TemplateFields& f) {

@@ -14,7 +14,8 @@ void RebuildNode(Transform& t) {
   if (!go->activeSelf() || go->IsDestroyQueued()) return;
   // Children may be added or removed by nothing here, but walk by index all the same.
   for (int i = 0; i < t.childCount(); ++i) RebuildNode(*t.GetChild(i));
-  if (auto* fitter = go->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->ApplyLayout();
+  if (auto* fitter = go->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled())
+    fitter->ApplyLayout();
   if (auto* group = go->GetComponent<LayoutGroup>(); group && group->enabled()) group->ApplyLayout();
 }
 

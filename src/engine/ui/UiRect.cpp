@@ -10,8 +10,12 @@
 namespace engine {
 namespace {
 
-Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
-Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t) {
+  return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
+Vec2 Mul(Vec2 a, Vec2 b) {
+  return {a.x * b.x, a.y * b.y};
+}
 
 // The chain from the nearest root canvas down to `t`, root first; empty outside every canvas.
 std::vector<const Transform*> ChainFromRootCanvas(const Transform& t) {

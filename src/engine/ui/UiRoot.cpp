@@ -10,10 +10,14 @@ namespace engine {
 
 std::string_view UiRoot::CanvasName(CanvasLayer layer) {
   switch (layer) {
-    case CanvasLayer::Normal: return "NormalCanvas";
-    case CanvasLayer::Modal: return "ModalCanvas";
-    case CanvasLayer::Tips: return "TipsCanvas";
-    case CanvasLayer::System: return "SystemCanvas";
+    case CanvasLayer::Normal:
+      return "NormalCanvas";
+    case CanvasLayer::Modal:
+      return "ModalCanvas";
+    case CanvasLayer::Tips:
+      return "TipsCanvas";
+    case CanvasLayer::System:
+      return "SystemCanvas";
   }
   return "NormalCanvas";
 }

@@ -13,8 +13,8 @@ template <typename T>
 const std::string& ClassName() {
   static const std::string name = [] {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
     std::string full = status == 0 && demangled ? demangled.get() : typeid(T).name();
     std::size_t colon = full.rfind("::");
     return colon == std::string::npos ? full : full.substr(colon + 2);

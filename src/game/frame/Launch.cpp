@@ -61,7 +61,9 @@ void Launch::Awake() {
   gameObject()->dontDestroyOnLoad = true;
 }
 
-void Launch::Start() { CoDelegator::StartCoroutine(InitClient().Named("InitClient")); }
+void Launch::Start() {
+  CoDelegator::StartCoroutine(InitClient().Named("InitClient"));
+}
 
 engine::Routine Launch::InitClient() {
   RefDataMgr::Instance().InitBasic();

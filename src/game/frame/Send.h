@@ -12,7 +12,9 @@ class Send : public BaseSend<SendType, Send> {
   static void UnregisterMsg(SendType type, const BroadcastCallBack& callback) {
     Instance().BaseUnregisterMsg(type, callback);
   }
-  static void SendMsg(SendType type, const Payload& objs = EmptyPayload()) { Instance().BaseSendMsg(type, objs); }
+  static void SendMsg(SendType type, const Payload& objs = EmptyPayload()) {
+    Instance().BaseSendMsg(type, objs);
+  }
 
  private:
   friend class Singleton<Send>;

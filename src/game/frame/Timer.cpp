@@ -4,7 +4,9 @@
 #include "game/frame/TimerUpdate.h"
 
 namespace {
-float GameNow() { return static_cast<float>(engine::Time::GameTime()); }
+float GameNow() {
+  return static_cast<float>(engine::Time::GameTime());
+}
 }  // namespace
 
 Timer::Timer(float duration, bool isRepeat, float delaytime, std::function<void()> onComplete)
@@ -16,7 +18,8 @@ Timer::Timer(float duration, bool isRepeat, float delaytime, std::function<void(
   if (onComplete) OnEnd.Add(std::move(onComplete));
 }
 
-Timer::Timer(float duration, std::function<void()> onComplete) : Timer(duration, false, 0.0f, std::move(onComplete)) {}
+Timer::Timer(float duration, std::function<void()> onComplete)
+    : Timer(duration, false, 0.0f, std::move(onComplete)) {}
 
 void Timer::Begin() {
   IsPause = false;

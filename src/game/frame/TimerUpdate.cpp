@@ -32,10 +32,13 @@ void TimerUpdate::AddTimer(const TimerPtr& timer) {
   timer->Begin();
 }
 
-void TimerUpdate::RemoveTimer(const TimerPtr& timer) { RemoveTimer(timer.get()); }
+void TimerUpdate::RemoveTimer(const TimerPtr& timer) {
+  RemoveTimer(timer.get());
+}
 
 void TimerUpdate::RemoveTimer(const Timer* timer) {
-  auto it = std::find_if(timers.begin(), timers.end(), [timer](const TimerPtr& t) { return t.get() == timer; });
+  auto it =
+      std::find_if(timers.begin(), timers.end(), [timer](const TimerPtr& t) { return t.get() == timer; });
   if (it == timers.end()) return;
   const std::ptrdiff_t index = it - timers.begin();
   // Keep the walk on the next timer when one at or before it leaves.

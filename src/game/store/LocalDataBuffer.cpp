@@ -41,7 +41,8 @@ float LocalDataBuffer::GetFloat(const std::string& key, float defaultValue) {
 }
 
 std::string LocalDataBuffer::GetString(const std::string& key, const std::string& defaultValue) {
-  return CachedRead(Buffer().stringDic, key, defaultValue, [&] { return Prefs::GetString(key, defaultValue); });
+  return CachedRead(Buffer().stringDic, key, defaultValue,
+                    [&] { return Prefs::GetString(key, defaultValue); });
 }
 
 bool LocalDataBuffer::GetBool(const std::string& key, bool defaultValue) {
@@ -59,13 +60,21 @@ double LocalDataBuffer::GetDouble(const std::string& key, double defaultValue) {
   return *parsed;
 }
 
-void LocalDataBuffer::SetInt(const std::string& key, int value) { Buffer().intDic[key] = value; }
-void LocalDataBuffer::SetFloat(const std::string& key, float value) { Buffer().floatDic[key] = value; }
+void LocalDataBuffer::SetInt(const std::string& key, int value) {
+  Buffer().intDic[key] = value;
+}
+void LocalDataBuffer::SetFloat(const std::string& key, float value) {
+  Buffer().floatDic[key] = value;
+}
 void LocalDataBuffer::SetString(const std::string& key, const std::string& value) {
   Buffer().stringDic[key] = value;
 }
-void LocalDataBuffer::SetBool(const std::string& key, bool value) { Buffer().boolDic[key] = value; }
-void LocalDataBuffer::SetDouble(const std::string& key, double value) { Buffer().doubleDic[key] = value; }
+void LocalDataBuffer::SetBool(const std::string& key, bool value) {
+  Buffer().boolDic[key] = value;
+}
+void LocalDataBuffer::SetDouble(const std::string& key, double value) {
+  Buffer().doubleDic[key] = value;
+}
 
 bool LocalDataBuffer::HasKey(const std::string& key) {
   const Maps& m = Buffer();
@@ -133,6 +142,7 @@ std::optional<double> LocalDataBuffer::ParseDouble(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0.0;
   auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || text.empty())
+    return std::nullopt;
   return value;
 }

@@ -8,7 +8,9 @@ void LocalDataBufferDriver::Init() {
   Send::RegisterMsg(SendType::ShutDown, BroadcastCallBack::Of<&LocalDataBufferDriver::OnQuit>(this));
 }
 
-void LocalDataBufferDriver::OnQuit(const Payload&) { LocalDataBuffer::SaveAll(); }
+void LocalDataBufferDriver::OnQuit(const Payload&) {
+  LocalDataBuffer::SaveAll();
+}
 
 void LocalDataBufferDriver::Update() {
   timer += engine::Time::DeltaTime();

@@ -11,7 +11,9 @@ constexpr std::size_t kSoftLimit = 128;
 
 }  // namespace
 
-SdlTextCache::~SdlTextCache() { Clear(); }
+SdlTextCache::~SdlTextCache() {
+  Clear();
+}
 
 void SdlTextCache::Clear() {
   for (auto& [key, line] : lines_) {
