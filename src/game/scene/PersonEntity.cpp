@@ -85,7 +85,7 @@ void PersonEntity::OnExerciseLevelChange(const Payload& args) {
 void PersonEntity::RefreshAnim(ExerciseData* exercise) {
   if (!exercise || !data) return;
   const ExercisesType type = exercise->ExercisesType();
-  const std::string_view state = EnumName(type);
+  const std::string state = EnumName(type);
   if (anim) {
     // A table without levels to buy would divide by zero; such a person simply stays heavy.
     const int allLevel = data->AllLevel();
