@@ -175,6 +175,15 @@ TEST_F(PopDayTest, TheCloseButtonPaysOnceTheAdThreeTimesAndBothShowTheCollectNot
     EXPECT_LE(income, ips * 2);
     Host().Advance(3.0);
     EXPECT_NEAR(Gold() - before, ips * 80 * c.times, ips * 5) << "paid once only";
+
+    // Opened again by name with no new day, the card pays nothing more.
+    WindowMgr::Instance().OpenWindow("DayWindow");
+    Host().Advance(1.0);
+    ASSERT_NE(DayWindow::Instance(), nullptr);
+    const double reopened = Gold();
+    Press(DayWindow::Instance(), "BtnClose");
+    Host().Advance(1.0);
+    EXPECT_LE(Gold() - reopened, ips * 2) << "no day left to pay for";
   }
 }
 

@@ -305,6 +305,8 @@ void DayWindow::OnClose() {
   if (PersonData* person = PersonMgr::Instance().GetPersonData(info->PersonId())) {
     SetLastProgress(person->GetPersonProgress());
   }
+  // The day is celebrated and paid: opening the window again without a new day must not pay it twice.
+  info = nullptr;
 }
 
 void DayWindow::ReturnPerson() {
