@@ -345,9 +345,13 @@ TEST_F(MainScreenTest, DayGuidesStartOnTheirButtonsForTheFirstPersonOnly) {
   EXPECT_EQ(spins->RewardValue(), spinsBefore);
   EXPECT_EQ(GuideMgr::Instance().GetGuideInfo(GuideId::Spin)->GuideState(), State::NotStart);
 
+  // Day 2 points at the purchase-mode toggle, on the exercise list, even when the group list is
+  // in front at that moment.
+  window_->ChangeUpgradePanel(true, false);
   Person(0).CurrentDayInfo().SetCurrentDay(2);
   window_->ShowBtnGuide(Person(0).CurrentDayInfo());
   EXPECT_EQ(guide->targetButton.Get(), window_->btnTapCount);
+  EXPECT_TRUE(window_->btnTapCount->gameObject()->activeInHierarchy());
 
   Person(0).CurrentDayInfo().SetCurrentDay(12);
   window_->RefreshBtnActive();

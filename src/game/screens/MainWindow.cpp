@@ -589,6 +589,9 @@ void MainWindow::ShowBtnGuide(const DayInfo& info) {
   if (info.PersonId() != 0) return;
   switch (info.CurrentDay()) {
     case GameConst::TapCountDay:
+      // The toggle sits on the exercise list: with the group list in front, the guide would point
+      // at a hidden control.
+      if (isShowGroupUpgrade) ChangeUpgradePanel(false, false);
       MainScreenLinks::ShowGuide(GuideId::UpgradeCount, btnTapCount);
       break;
     case GameConst::GiftActiveDay:
