@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <ctime>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/core/FileStamp.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -70,15 +70,6 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
   fs::path result = path;
   result += std::string(suffix);
   return result;
-}
-
-std::string LocalTimestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
-  return text;
 }
 
 // Why a file could not be used, and whether that is the file's fault (move it aside and start fresh)
@@ -357,7 +348,7 @@ std::variant<Opened, Problem> TryOpen(const fs::path& file) {
 
 // A name next to `file` that neither it nor any of its companions would overwrite.
 fs::path FreeBrokenName(const fs::path& file) {
-  fs::path base = WithSuffix(file, ".broken-" + LocalTimestamp());
+  fs::path base = WithSuffix(file, ".broken-" + LocalFileStamp());
   for (int counter = 0;; ++counter) {
     fs::path candidate = counter == 0 ? base : WithSuffix(base, "-" + std::to_string(counter));
     bool taken = Exists(candidate);

@@ -1,6 +1,5 @@
 #include "game/frame/GameHost.h"
 
-#include <ctime>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/core/Clock.h"
+#include "engine/core/FileStamp.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppEvents.h"
@@ -25,18 +25,9 @@ namespace {
 constexpr const char* kRunFiles[] = {"prefs.db", "prefs.db-wal", "prefs.db-shm", "analytics.jsonl",
                                      "pulsegym.log"};
 
-std::string FolderTimestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
-  return text;
-}
-
 // A folder name beside the save that nothing has taken yet.
 std::filesystem::path FreeAsideFolder(const std::filesystem::path& dataDir) {
-  const std::string base = "before-fresh-" + FolderTimestamp();
+  const std::string base = "before-fresh-" + engine::LocalFileStamp();
   std::error_code ec;
   for (int counter = 0;; ++counter) {
     std::filesystem::path candidate = dataDir / (counter == 0 ? base : base + "-" + std::to_string(counter));

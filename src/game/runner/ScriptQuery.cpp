@@ -24,16 +24,6 @@
 
 namespace {
 
-std::optional<double> AsNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  const char* begin = text.data();
-  if (*begin == '+') ++begin;
-  double value = 0;
-  auto r = std::from_chars(begin, text.data() + text.size(), value);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<int> AsIndex(const std::string& text) {
   int value = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -43,7 +33,7 @@ std::optional<int> AsIndex(const std::string& text) {
 
 // A stored text that reads as a number is reported as one, so `expect buffer K == 2` compares numbers.
 QueryValue FromText(const std::string& text) {
-  if (auto n = AsNumber(text)) return QueryValue::Number(*n);
+  if (auto n = QueryValue::ParseNumber(text)) return QueryValue::Number(*n);
   return QueryValue::Text(text);
 }
 
@@ -73,6 +63,16 @@ engine::Transform* Child(engine::Transform* node, const std::string& segment) {
 }
 
 }  // namespace
+
+std::optional<double> QueryValue::ParseNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const char* begin = text.data();
+  if (*begin == '+') ++begin;
+  double value = 0;
+  auto r = std::from_chars(begin, text.data() + text.size(), value);
+  if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
 std::string QueryValue::ToText() const {
   switch (kind) {

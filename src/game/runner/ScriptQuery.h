@@ -21,6 +21,8 @@ struct QueryValue {
   static QueryValue Text(std::string v) { return {Kind::Text, 0.0, std::move(v), false}; }
   static QueryValue Bool(bool v) { return {Kind::Bool, 0.0, {}, v}; }
   std::string ToText() const;
+  // A whole script word as a number ("+5", "1e3"; never a locale's decimal comma), else none.
+  static std::optional<double> ParseNumber(const std::string& text);
 };
 
 // Answers the queries of a play script from the running game. Every answer is read through the

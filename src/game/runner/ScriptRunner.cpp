@@ -16,16 +16,6 @@
 
 namespace {
 
-std::optional<double> AsNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  const char* begin = text.data();
-  if (*begin == '+') ++begin;
-  double value = 0;
-  auto r = std::from_chars(begin, text.data() + text.size(), value);
-  if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 nlohmann::ordered_json ToJson(const QueryValue& v) {
   switch (v.kind) {
     case QueryValue::Kind::Number:
@@ -50,7 +40,7 @@ std::string JoinQuery(const std::vector<std::string>& args, std::size_t count) {
 }
 
 double Num(const std::string& text) {
-  return AsNumber(text).value_or(0.0);
+  return QueryValue::ParseNumber(text).value_or(0.0);
 }
 
 bool IsStartedUp() {
@@ -188,9 +178,10 @@ ScriptRunner::Outcome ScriptRunner::Expect(const ScriptCommand& c) {
 }
 
 bool ScriptRunner::Compare(const QueryValue& actual, const std::string& op, const std::string& expected) {
-  std::optional<double> a = actual.kind == QueryValue::Kind::Number ? std::optional<double>(actual.number)
-                                                                    : AsNumber(actual.ToText());
-  std::optional<double> e = AsNumber(expected);
+  std::optional<double> a = actual.kind == QueryValue::Kind::Number
+                                ? std::optional<double>(actual.number)
+                                : QueryValue::ParseNumber(actual.ToText());
+  std::optional<double> e = QueryValue::ParseNumber(expected);
   if (op == "~") return actual.ToText().find(expected) != std::string::npos;
   if (a && e && actual.kind != QueryValue::Kind::Bool) {
     const double scale = std::max({std::fabs(*a), std::fabs(*e), 1e-300});
