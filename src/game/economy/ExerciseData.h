@@ -8,7 +8,6 @@
 #include "game/economy/UpgradeInfo.h"
 #include "game/frame/BroadcastCallBack.h"
 #include "game/frame/CallbackList.h"
-#include "game/rewards/CallbackListOf.h"
 #include "game/tables/RefExerciseData.h"
 
 class PersonData;

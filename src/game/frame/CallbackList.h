@@ -5,13 +5,16 @@
 #include <utility>
 #include <vector>
 
-// Callbacks without arguments that can be added and removed by the id Add returns.
-// Invoking walks a copy, so a callback may add or remove others (or itself) safely.
-class CallbackList {
+// Per-object notifications, with or without arguments ("the new value", "the amount added"). A
+// subscriber keeps the id Add returns to detach itself later. Invoking walks a copy, so a callback
+// may add or remove others (or itself) while it runs; removed ones still hear the current call,
+// added ones the next.
+template <typename... Args>
+class CallbackListOf {
  public:
   using Id = std::uint64_t;
 
-  Id Add(std::function<void()> callback) {
+  Id Add(std::function<void(Args...)> callback) {
     const Id id = nextId_++;
     entries_.push_back({id, std::move(callback)});
     return id;
@@ -21,18 +24,20 @@ class CallbackList {
   }
   void Clear() { entries_.clear(); }
   bool Empty() const { return entries_.empty(); }
-  void Invoke() const {
+  void Invoke(Args... args) const {
     const std::vector<Entry> copy = entries_;
     for (const Entry& e : copy) {
-      if (e.callback) e.callback();
+      if (e.callback) e.callback(args...);
     }
   }
 
  private:
   struct Entry {
     Id id;
-    std::function<void()> callback;
+    std::function<void(Args...)> callback;
   };
   std::vector<Entry> entries_;
   Id nextId_ = 1;
 };
+
+using CallbackList = CallbackListOf<>;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/DateTime.h"
-#include "game/rewards/CallbackListOf.h"
+#include "game/frame/CallbackList.h"
 #include "game/rewards/GiftState.h"
 
 class RefGift;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
+#include "game/frame/CallbackList.h"
 #include "game/frame/Singleton.h"
-#include "game/rewards/CallbackListOf.h"
 #include "game/rewards/GiftData.h"
 
 // The chain of timed gifts: one gift at a time counts down, claiming it starts the next, and each new

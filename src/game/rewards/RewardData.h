@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/rewards/CallbackListOf.h"
+#include "game/frame/CallbackList.h"
 #include "game/rewards/RewardCategory.h"
 #include "game/rewards/RewardType.h"
 

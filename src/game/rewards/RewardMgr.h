@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
+#include "game/frame/CallbackList.h"
 #include "game/frame/Singleton.h"
-#include "game/rewards/CallbackListOf.h"
 #include "game/rewards/FreeSpinState.h"
 #include "game/rewards/RewardData.h"
 #include "game/rewards/RewardScreens.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/rewards/CallbackListOf.h"
+#include "game/frame/CallbackList.h"
 #include "game/rewards/SignState.h"
 
 class RefSign;
