@@ -150,24 +150,29 @@ TEST_F(RewardsRunTest, AnEnergyRewardPaysSecondsOfIncomeAndShowsTheCollectNotice
 
 // A damaged save can make the income endless (a group level far beyond any table); an energy
 // reward must then leave the balance as it was rather than store a number that is not one.
-TEST_F(RewardsRunTest, AnEnergyRewardThatWouldPayNoFiniteAmountPaysNothing) {
+// A damaged save with absurd group levels once made the income, and so an energy reward, infinite;
+// stored levels are now held to their range, so the reward pays a finite amount and the balance
+// stays a number that can be stored and spent.
+TEST_F(RewardsRunTest, AnEnergyRewardFromADamagedSaveStillPaysAFiniteAmount) {
   for (int i = 0; i < EnumCount<GroupUpgradeType>(); ++i) {
     engine::Prefs::SetInt("LevelKey_type" + EnumName(static_cast<GroupUpgradeType>(i)), 100000);
   }
   engine::Prefs::SetInt("ExerciseLevel_TypeWarmUp_Id0", 2);
   Boot();
-  ASSERT_FALSE(std::isfinite(PersonMgr::Instance().Ips()));
+  const double ips = PersonMgr::Instance().Ips();
+  ASSERT_TRUE(std::isfinite(ips));
+  ASSERT_GT(ips, 0.0);
   int notices = 0;
   RewardMgr::Instance().screens.openCollectNotice = [&notices] { ++notices; };
   const double gold = CurrencyMgr::Instance().Gold();
 
   Kind(RewardType::AddEnergy).AddReward(300);
-  EXPECT_EQ(CurrencyMgr::Instance().Gold(), gold);
+  EXPECT_EQ(CurrencyMgr::Instance().Gold(), gold + ips * 300);
   EXPECT_TRUE(std::isfinite(CurrencyMgr::Instance().Gold()));
-  EXPECT_EQ(log_.Count("energy reward of 300 seconds would pay Infinity; nothing is paid"), 1u);
-  EXPECT_EQ(notices, 0) << "nothing was collected";
+  EXPECT_EQ(log_.Count("nothing is paid"), 0u);
+  EXPECT_EQ(notices, 1);
   Host().Quit();
-  EXPECT_EQ(engine::Prefs::GetString("Gold", "0"), CurrencyMgr::FormatBalance(gold));
+  EXPECT_EQ(engine::Prefs::GetString("Gold", "0"), CurrencyMgr::FormatBalance(gold + ips * 300));
 }
 
 TEST_F(RewardsRunTest, CompletingAGuideStepReportsItWithTheVersionKey) {

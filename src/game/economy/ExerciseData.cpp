@@ -30,7 +30,7 @@ RefExerciseData RecordFor(ExercisesType type, int personId) {
 
 ExerciseData::ExerciseData(::ExercisesType exercisesType, ::PersonData* personData)
     : exercisesType(exercisesType), data(RecordFor(exercisesType, personData->Id())), personData(personData) {
-  currentLevel = LocalDataBuffer::GetInt(Key(LevelKey), 0);
+  currentLevel = StoredLevel();
   if (data.RequireItems.empty()) {
     isUnlock = true;
   } else {
@@ -60,6 +60,18 @@ void ExerciseData::RegisterMsg() {
                     BroadcastCallBack::Of<&ExerciseData::OnUpgradeCountChange>(this));
   Send::RegisterMsg(SendType::ExerciseLevelChange,
                     BroadcastCallBack::Of<&ExerciseData::OnAnyExerciseLevelChange>(this));
+}
+
+int ExerciseData::StoredLevel() const {
+  const int stored = LocalDataBuffer::GetInt(Key(LevelKey), 0);
+  const int level = std::clamp(stored, 0, std::max(data.LevelCap, 0));
+  if (level != stored) {
+    // A level outside the row's range would make the income infinite or negative.
+    engine::Log::Error("the stored level " + std::to_string(stored) + " of " + EnumName(exercisesType) +
+                       " of person " + std::to_string(personData->Id()) + " is out of range; it reads as " +
+                       std::to_string(level));
+  }
+  return level;
 }
 
 std::string ExerciseData::Key(const char* pattern) const {

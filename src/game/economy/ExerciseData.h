@@ -70,6 +70,7 @@ class ExerciseData {
   CallbackList OnUnlockInfoChange;
 
  private:
+  int StoredLevel() const;
   std::string Key(const char* pattern) const;
   // How many levels the person may still buy before the day's target. Past the last day row there
   // is no target any more, and only the cap limits a purchase.

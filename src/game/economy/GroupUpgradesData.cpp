@@ -1,8 +1,10 @@
 #include "game/economy/GroupUpgradesData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/EconomyKey.h"
 #include "game/frame/Send.h"
@@ -32,7 +34,14 @@ GroupUpgradesData::GroupUpgradesData(GroupUpgradeType type, int defaultLevel, in
       valueCoef(valueCoef),
       name(std::move(name)),
       desc(std::move(desc)) {
-  currentLevel = LocalDataBuffer::GetInt(Key(), defaultLevel);
+  const int stored = LocalDataBuffer::GetInt(Key(), defaultLevel);
+  currentLevel = std::max(stored, 0);
+  if (currentLevel != stored) {
+    // A level above the maximum is kept (it counts as the maximum); one below zero cannot be.
+    engine::Log::Error("the stored level " + std::to_string(stored) + " of the group upgrade " +
+                       EnumName(upgradeType) + " is out of range; it reads as " +
+                       std::to_string(currentLevel));
+  }
 }
 
 std::string GroupUpgradesData::Key() const {
@@ -47,10 +56,13 @@ void GroupUpgradesData::SetCurrentLevel(int value) {
 }
 
 float GroupUpgradesData::GetValue(int level) const {
-  return PowerOf(valueCoef, level - 1) * static_cast<float>(baseValue);
+  // The bonus grows as a power of the level: past the maximum (a damaged save) it would become
+  // infinite, so it stops there.
+  return PowerOf(valueCoef, std::min(level, maxLevel) - 1) * static_cast<float>(baseValue);
 }
 
 double GroupUpgradesData::GetValueAdd() const {
+  if (IsMaxLevel()) return 0.0;  // nothing more to add; also keeps a stored INT_MAX from overflowing
   return static_cast<double>(GetValue(currentLevel + 1) - GetValue(currentLevel));
 }
 

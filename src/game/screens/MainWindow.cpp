@@ -92,7 +92,9 @@ void MainWindow::SetAllUpgradeCount(UpgradeCount value) {
 }
 
 void MainWindow::OnBtnTapCount() {
-  const int next = (static_cast<int>(AllUpgradeCount()) + 1) % 3;
+  // A damaged save may hold any number here (even the largest int); it starts the cycle again.
+  const int current = static_cast<int>(AllUpgradeCount());
+  const int next = current >= 0 && current < 2 ? current + 1 : 0;
   SetAllUpgradeCount(static_cast<UpgradeCount>(next));
   RefreshTapCountText();
 }
