@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <limits>
-#include <optional>
 #include <string>
 
 #include "engine/core/Clock.h"
 #include "engine/core/DateTime.h"
+#include "support/ScopedTimeZone.h"
 
 using engine::DateTime;
 
@@ -26,6 +24,8 @@ TEST(DateTime, TextFormRoundTripsAndRejectsMalformed) {
   }
   EXPECT_EQ(DateTime::MinValue().ToString(), "0001-01-01 00:00:00");
   EXPECT_EQ(DateTime::MaxValue().ToString(), "9999-12-31 23:59:59");
+  EXPECT_EQ(DateTime::MaxValue().ToStoredString(), "9999-12-31 23:59:59 +0000");
+  EXPECT_EQ(DateTime::Parse("9999-12-31 23:59:59 +0000"), DateTime::MaxValue());
 }
 
 TEST(DateTime, CalendarDaysIgnoreTimeOfDay) {
@@ -41,29 +41,6 @@ TEST(DateTime, CalendarDaysIgnoreTimeOfDay) {
 }
 
 namespace {
-
-// Sets the process time zone for its lifetime and puts the previous one back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) previous_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (previous_) {
-      setenv("TZ", previous_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
 
 class ClockTest : public ::testing::Test {
  protected:
@@ -93,6 +70,110 @@ TEST(DateTime, UnixConversionFollowsTheLocalZone) {
   EXPECT_EQ(DateTime::FromUnix(400000000000), DateTime::MaxValue());
   EXPECT_EQ(DateTime::FromUnix(-62135596801), DateTime::MinValue());
   EXPECT_EQ(DateTime::FromUnix(-62135596800), DateTime::MinValue());
+}
+
+TEST(DateTime, StoredFormKeepsTheOffsetAndReadsTheSameInAnyZone) {
+  struct Case {
+    const char* tz;
+    std::int64_t unix;
+    const char* stored;
+  };
+  for (const Case& c :
+       {Case{"UTC0", 1709210096, "2024-02-29 12:34:56 +0000"}, Case{"JST-9", 0, "1970-01-01 09:00:00 +0900"},
+        Case{"EST5", 1709210096, "2024-02-29 07:34:56 -0500"},
+        Case{"<+0530>-5:30", 1709210096, "2024-02-29 18:04:56 +0530"}}) {
+    SCOPED_TRACE(c.tz);
+    std::optional<DateTime> parsed;
+    {
+      ScopedTimeZone zone(c.tz);
+      const DateTime local = DateTime::FromUnix(c.unix);
+      EXPECT_EQ(local.ToStoredString(), c.stored);
+      parsed = DateTime::Parse(c.stored);
+      ASSERT_TRUE(parsed);
+      EXPECT_EQ(*parsed, local);
+    }
+    ScopedTimeZone elsewhere("NZST-12");
+    EXPECT_EQ(DateTime::Parse(c.stored)->ToUnix(), c.unix) << "the offset says which instant it was";
+    EXPECT_EQ(DateTime::Parse(c.stored)->ToStoredString(), c.stored);
+  }
+  for (const char* bad :
+       {"2026-01-01 00:00:00 +2400", "2026-01-01 00:00:00 +0160", "2026-01-01 00:00:00 +01",
+        "2026-01-01 00:00:00 0100", "2026-01-01 00:00:00 +01:00", "2026-01-01 00:00:00  +0100",
+        "2026-01-01 00:00:00 +0100 ", "2026-01-01 00:00:00+0100", "2026-01-01 00:00:00 +01000"}) {
+    EXPECT_FALSE(DateTime::Parse(bad)) << bad;
+  }
+  ScopedTimeZone utc("UTC0");
+  EXPECT_EQ(DateTime::Parse("2026-01-01 00:00:00 -003000")->ToUnix(), 1767227400) << "an offset with seconds";
+}
+
+// Berlin: 2026-03-29 01:59:59 CET is followed by 03:00:00 CEST, 2026-10-25 02:59:59 CEST by 02:00:00 CET.
+class SummerTimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ScopedTimeZone::Installed("Europe/Berlin"))
+        << "the zone database lacks Europe/Berlin (tzdata)";
+  }
+  ScopedTimeZone berlin_{"Europe/Berlin"};
+};
+
+TEST_F(SummerTimeTest, SpansAreRealSecondsAndDaysGoByTheLocalDate) {
+  struct Case {
+    const char* name;
+    std::int64_t fromUnix;
+    std::int64_t seconds;
+    const char* from;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"spring, 30 minutes", 1774745400, 1800, "2026-03-29 01:50:00 +0100", "2026-03-29 03:20:00 +0200"},
+      {"autumn, 50 minutes", 1792888800, 3000, "2026-10-25 02:40:00 +0200", "2026-10-25 02:30:00 +0100"},
+      {"autumn, the repeated hour", 1792888800, 3600, "2026-10-25 02:40:00 +0200",
+       "2026-10-25 02:40:00 +0100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DateTime from = DateTime::FromUnix(c.fromUnix);
+    const DateTime to = from.AddSeconds(c.seconds);
+    EXPECT_EQ(from.ToStoredString(), c.from);
+    EXPECT_EQ(to.ToStoredString(), c.to);
+    EXPECT_EQ(to.SecondsSince(from), c.seconds);
+    EXPECT_EQ(DateTime::Parse(c.to)->SecondsSince(*DateTime::Parse(c.from)), c.seconds);
+    EXPECT_LT(from, to);
+    EXPECT_EQ(DateTime::CalendarDaysBetween(from, to), 0);
+  }
+  // The day of a change has 23 or 25 hours; the next day is still one calendar day on.
+  const DateTime spring = DateTime::FromParts(2026, 3, 29, 12, 0, 0);
+  EXPECT_EQ(spring.Date().AddDays(1).SecondsSince(spring.Date()), 23 * 3600);
+  EXPECT_EQ(spring.AddDays(1).ToStoredString(), "2026-03-30 12:00:00 +0200");
+  EXPECT_EQ(spring.AddDays(-1).ToStoredString(), "2026-03-28 12:00:00 +0100");
+  const DateTime autumn = DateTime::FromParts(2026, 10, 25, 12, 0, 0);
+  EXPECT_EQ(autumn.Date().AddDays(1).SecondsSince(autumn.Date()), 25 * 3600);
+  EXPECT_EQ(DateTime::CalendarDaysBetween(DateTime::FromParts(2026, 10, 25, 23, 59, 59),
+                                          DateTime::FromParts(2026, 10, 26, 0, 0, 0)),
+            1);
+}
+
+TEST_F(SummerTimeTest, ATimeWrittenWithoutOffsetReadsAsLocalTime) {
+  struct Case {
+    const char* old;
+    std::int64_t unix;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"2026-03-29 01:50:00", 1774745400, "2026-03-29 01:50:00 +0100"},
+      {"2026-03-29 03:20:00", 1774747200, "2026-03-29 03:20:00 +0200"},
+      {"2026-07-01 12:00:00", 1782900000, "2026-07-01 12:00:00 +0200"},
+      // The hour skipped in spring never showed on a clock; it reads as the reading an hour on.
+      {"2026-03-29 02:30:00", 1774747800, "2026-03-29 03:30:00 +0200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old);
+    const std::optional<DateTime> read = DateTime::Parse(c.old);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ToUnix(), c.unix);
+    EXPECT_EQ(read->ToStoredString(), c.stored);
+    EXPECT_EQ(*read, DateTime::FromUnix(c.unix));
+  }
 }
 
 TEST_F(ClockTest, SetAndAdvanceMoveAVirtualClock) {

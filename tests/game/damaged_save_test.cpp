@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -16,10 +17,17 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/economy/CurrencyMgr.h"
+#include "game/economy/OfflineEarnings.h"
 #include "game/economy/PersonMgr.h"
 #include "game/frame/Launch.h"
+#include "game/frame/TimeMgr.h"
+#include "game/rewards/GiftMgr.h"
+#include "game/rewards/RewardMgr.h"
+#include "game/rewards/SignMgr.h"
 #include "game/runner/ScriptPointer.h"
+#include "game/services/RateMgr.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/tables/RefGift.h"
 #include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
 
@@ -177,46 +185,8 @@ const HostileCase kHostileCases[] = {
     {"ancient_dates", DateText("0001-01-01 00:00:00")},
 };
 
-class DamagedSaveTest : public GameRunFixture, public ::testing::WithParamInterface<HostileCase> {
+class DamagedSaveFixture : public GameRunFixture {
  protected:
-  // Every key the game reads: the known ones, plus whatever a clean session writes (read the way
-  // it was stored), so a key added later is attacked too.
-  std::vector<StoredKey> AllKeys() {
-    std::vector<StoredKey> keys = KnownKeys();
-    std::map<std::string, Read> seen;
-    for (const StoredKey& k : keys) seen[k.key] = k.read;
-    {
-      GameRunFixture::TearDown();
-      GameRunFixture::SetUp();
-      BootToMainScreen();
-      Play();
-      Host().Quit();
-      const auto& values = static_cast<engine::MemoryPrefs&>(Host().Store()).Values();
-      for (const auto& [key, value] : values) {
-        if (seen.count(key)) continue;
-        const auto kind = engine::MemoryPrefs::KindOf(value);
-        const Read read = kind == engine::PrefsStore::Kind::Int     ? Read::Int
-                          : kind == engine::PrefsStore::Kind::Float ? Read::Float
-                                                                    : Read::Text;
-        keys.push_back({key, read});
-        seen[key] = read;
-      }
-      GameRunFixture::TearDown();
-      GameRunFixture::SetUp();
-    }
-    return keys;
-  }
-
-  void Prefill(const std::vector<StoredKey>& keys, const Hostile& hostile) {
-    for (const StoredKey& k : keys) {
-      const std::optional<Value> value = hostile(k.read);
-      if (!value) continue;
-      if (const int* i = std::get_if<int>(&*value)) Prefs::SetInt(k.key, *i);
-      if (const float* f = std::get_if<float>(&*value)) Prefs::SetFloat(k.key, *f);
-      if (const std::string* s = std::get_if<std::string>(&*value)) Prefs::SetString(k.key, *s);
-    }
-  }
-
   void BootToMainScreen() {
     Host().Boot();
     for (int i = 0; i < 600 && Host().IsRunning() && !(Launch::HasInstance() && Launch::Instance()->isInit);
@@ -270,6 +240,47 @@ class DamagedSaveTest : public GameRunFixture, public ::testing::WithParamInterf
     EXPECT_GE(PersonMgr::Instance().Ips(), 0.0) << when;
     EXPECT_EQ(OpenWindows().rfind("DataWindow,MainWindow", 0), 0u) << when << ": open " << OpenWindows();
   }
+};
+
+class DamagedSaveTest : public DamagedSaveFixture, public ::testing::WithParamInterface<HostileCase> {
+ protected:
+  // Every key the game reads: the known ones, plus whatever a clean session writes (read the way
+  // it was stored), so a key added later is attacked too.
+  std::vector<StoredKey> AllKeys() {
+    std::vector<StoredKey> keys = KnownKeys();
+    std::map<std::string, Read> seen;
+    for (const StoredKey& k : keys) seen[k.key] = k.read;
+    {
+      GameRunFixture::TearDown();
+      GameRunFixture::SetUp();
+      BootToMainScreen();
+      Play();
+      Host().Quit();
+      const auto& values = static_cast<engine::MemoryPrefs&>(Host().Store()).Values();
+      for (const auto& [key, value] : values) {
+        if (seen.count(key)) continue;
+        const auto kind = engine::MemoryPrefs::KindOf(value);
+        const Read read = kind == engine::PrefsStore::Kind::Int     ? Read::Int
+                          : kind == engine::PrefsStore::Kind::Float ? Read::Float
+                                                                    : Read::Text;
+        keys.push_back({key, read});
+        seen[key] = read;
+      }
+      GameRunFixture::TearDown();
+      GameRunFixture::SetUp();
+    }
+    return keys;
+  }
+
+  void Prefill(const std::vector<StoredKey>& keys, const Hostile& hostile) {
+    for (const StoredKey& k : keys) {
+      const std::optional<Value> value = hostile(k.read);
+      if (!value) continue;
+      if (const int* i = std::get_if<int>(&*value)) Prefs::SetInt(k.key, *i);
+      if (const float* f = std::get_if<float>(&*value)) Prefs::SetFloat(k.key, *f);
+      if (const std::string* s = std::get_if<std::string>(&*value)) Prefs::SetString(k.key, *s);
+    }
+  }
 
   static std::optional<double> SavedBalance(const char* key) {
     if (!Prefs::HasKey(key)) return std::nullopt;
@@ -306,5 +317,100 @@ TEST_P(DamagedSaveTest, BootsPlaysAndRestartsWithFiniteBalances) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKey, DamagedSaveTest, ::testing::ValuesIn(kHostileCases), PrintCase);
+
+// Stored counts and times that are out of range, or lie after now, read as something the game can go
+// on from.
+class DamagedTimeTest : public DamagedSaveFixture {
+ protected:
+  static engine::DateTime At(int year, int month, int day, int hour) {
+    return engine::DateTime::FromParts(year, month, day, hour, 0, 0);
+  }
+};
+
+TEST_F(DamagedTimeTest, ActiveDaysOutOfRangeStayInRangeOnTheNextDay) {
+  struct Case {
+    int stored;
+    int afterANewDay;
+  };
+  const Case cases[] = {{INT_MAX, INT_MAX}, {0, 2}, {-7, 2}, {INT_MIN, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Prefs::DeleteAll();
+    Prefs::SetInt("ActiveTimeKey", c.stored);
+    Prefs::SetString("OpenGameTimeKey", "2026-12-22 10:00:00");  // yesterday
+    engine::LogCapture log;
+    BootToMainScreen();
+    ExpectHealthyRun("a new day");
+    EXPECT_EQ(TimeMgr::Instance()->ActiveDays(), c.afterANewDay);
+    Host().Quit();
+    EXPECT_EQ(Prefs::GetInt("ActiveTimeKey"), c.afterANewDay);
+    EXPECT_EQ(log.Count("stored active days"), c.stored < 1 ? 1u : 0u) << "a count below 1 is reported";
+  }
+}
+
+TEST_F(DamagedTimeTest, PlaySecondsThatAreNoCountStartFromZero) {
+  for (const char* stored : {"NaN", "Infinity", "-Infinity", "-30"}) {
+    SCOPED_TRACE(stored);
+    Prefs::DeleteAll();
+    Prefs::SetString("GameTimeKey", stored);
+    engine::LogCapture log;
+    BootToMainScreen();
+    Host().Advance(3.0);
+    const double seconds = TimeMgr::Instance()->GameTotalTime();
+    EXPECT_GE(seconds, 2.0);
+    EXPECT_LE(seconds, 4.0);
+    EXPECT_EQ(log.Count("stored play time"), 1u);
+    Host().Quit();
+  }
+}
+
+// A player who once ran the game with the clock far ahead, then set it right again.
+TEST_F(DamagedTimeTest, ASessionInYear9999LeavesNothingWaitingOnANormalClock) {
+  engine::Clock::Set(At(9999, 12, 30, 10));
+  BootToMainScreen();
+  ASSERT_TRUE(SignMgr::Instance().TrySign(1));
+  RewardData* spins = RewardMgr::Instance().GetRewardData(RewardType::Spin);
+  spins->AddReward(1);
+  spins->UseReward(1);
+  ASSERT_EQ(RewardMgr::Instance().SpinState(), FreeSpinState::Counting);
+  RateMgr::Instance()->OpenWindow();
+  Host().Frames(3);
+  Host().Quit();
+
+  const engine::DateTime today = At(2026, 12, 23, 10);
+  engine::Clock::Set(today);
+  BootToMainScreen();
+  ExpectHealthyRun("back on a normal clock");
+  GiftData* first = GiftMgr::Instance().GetGiftData(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->State(), GiftState::ReducingTime);
+  EXPECT_LE(first->GetLiftTime(), first->Data().Time * 60.0) << "never longer than its own wait";
+  Host().Advance(first->Data().Time * 60.0 + 2.0);
+  EXPECT_EQ(first->State(), GiftState::CanTaken);
+
+  EXPECT_LE(RewardMgr::Instance().GetFreeSpinLeftTime(), 10800.0);
+  EXPECT_EQ(SignMgr::Instance().GetSignInfo(2)->SignState(), SignState::SignLock)
+      << "claimed today, as it counts";
+  const std::int64_t now = TimeMgr::Instance()->GetTimeStamp(true);
+  EXPECT_LE(RateMgr::Instance()->FirstTime(), now);
+  EXPECT_LE(RateMgr::Instance()->LastOpenRateWindowTime(), now);
+
+  App().SetFocus(false);
+  engine::Clock::Advance(3600);
+  App().SetFocus(true);
+  const TimeMgr* clock = TimeMgr::Instance();
+  EXPECT_EQ(OfflineEarnings::AwaySeconds(clock->LeaveGameTime(), clock->OpenGameTime()), 3600.0);
+
+  Host().Quit();
+  engine::Clock::Set(At(2026, 12, 24, 9));  // the next morning
+  BootToMainScreen();
+  Host().Advance(1.5);  // the free spin is checked once a second
+  EXPECT_EQ(RewardMgr::Instance().SpinState(), FreeSpinState::Ready) << "three hours have passed";
+  EXPECT_EQ(RewardMgr::Instance().GetRewardData(RewardType::Spin)->RewardValue(), 1.0f);
+  EXPECT_EQ(SignMgr::Instance().GetSignInfo(2)->SignState(), SignState::CanSign);
+  EXPECT_EQ(GiftMgr::Instance().CurrentId(), 0);
+  EXPECT_EQ(GiftMgr::Instance().GetGiftData(0)->State(), GiftState::ReducingTime);
+  Host().Quit();
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/store/LocalDataBuffer.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ TEST_F(BoostTest, FourKindsInTheirCategoriesStartEmpty) {
   EXPECT_EQ(Rewards().GetRewardData(static_cast<RewardType>(7)), nullptr);
   EXPECT_EQ(log_.Count("no reward data of type 7"), 1u);
   LocalDataBuffer::SaveAll();
-  EXPECT_EQ(prefs_.GetString("FreeSpinTimeKey", ""), "2026-12-23 10:00:00")
+  EXPECT_EQ(prefs_.GetString("FreeSpinTimeKey", ""), Start().ToStoredString())
       << "an absent time is stored at once";
 }
 
@@ -166,19 +168,25 @@ TEST_F(BoostTest, ASpinFromElsewhereStopsTheCountAndUsingItStartsAFullOne) {
   EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 10800.0);
 }
 
-TEST_F(BoostTest, TheCountGoesOnAcrossARestartAndACatchingUpClock) {
+TEST_F(BoostTest, TheCountGoesOnAcrossARestartAndStartsAgainWhenTheClockIsSetBack) {
   Spins().AddReward(1);
   Spins().UseReward(1);
   ReopenAt(Start().AddSeconds(3600));
   EXPECT_EQ(Rewards().SpinState(), FreeSpinState::Counting);
   EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 7200.0);
 
-  ReopenAt(Start().AddSeconds(-3600));  // clock set back: the spin waits for it to catch up
-  EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 14400.0);
+  // Clock set back before the count began: it counts from now, never longer than three hours.
+  ReopenAt(Start().AddSeconds(-3600));
+  EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 10800.0);
   Frame(1.01);
   EXPECT_EQ(Spins().RewardValue(), 0.0f);
+  EXPECT_EQ(Rewards().SpinTime(), Start().AddSeconds(-3599));
+  EXPECT_EQ(log_.Count("the free spin count began at 2026-12-23 10:00:00, after now; it counts from now"),
+            1u);
+  ReopenAt(Start().AddSeconds(-3599 + 10799));
+  EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 1.0) << "three hours less a second since the new start";
 
-  ReopenAt(Start().AddSeconds(10800 + 5));
+  ReopenAt(Start().AddSeconds(-3599 + 10800 + 5));
   Frame(1.01);
   EXPECT_EQ(Spins().RewardValue(), 1.0f) << "closed for the whole count: the spin comes at the first check";
   EXPECT_EQ(Rewards().SpinState(), FreeSpinState::Ready);
@@ -214,6 +222,42 @@ TEST_F(BoostTest, BadNumbersNeverReachAValueOrTheSave) {
   EXPECT_EQ(Rewards().SpinState(), FreeSpinState::Ready);
   EXPECT_EQ(log.Count("stored free spin state 4 is unknown; it reads as Ready"), 1u);
   EXPECT_EQ(Rewards().SpinTime(), Start().AddSeconds(90));
+}
+
+// The three hours are real hours: summer time beginning or ending on the way changes nothing.
+TEST_F(BoostTest, TheFreeSpinWaitsThreeRealHoursAcrossAChangeOfClock) {
+  ASSERT_TRUE(ScopedTimeZone::Installed("Europe/Berlin")) << "the zone database lacks Europe/Berlin (tzdata)";
+  ScopedTimeZone berlin("Europe/Berlin");
+  struct Case {
+    const char* name;
+    std::int64_t usedUnix;
+  };
+  const Case cases[] = {
+      {"used at 01:30 CET, the clock jumping to 03:00 CEST", 1774744200},
+      {"used at 02:30 CEST, the clock falling back to 02:00 CET", 1792888200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_.EndRun();
+    prefs_.DeleteAll();
+    engine::Clock::SetUnix(static_cast<double>(c.usedUnix));
+    app_.BeginRun();
+    Rewards().Init();
+    Spins().AddReward(1);
+    Spins().UseReward(1);
+    ASSERT_EQ(Rewards().SpinState(), FreeSpinState::Counting);
+
+    ReopenAt(DateTime::FromUnix(c.usedUnix + 7200));  // the start is read back from the save
+    EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 3600.0);
+    Frame(1.01);
+    EXPECT_EQ(Rewards().SpinState(), FreeSpinState::Counting) << "two hours of three";
+    EXPECT_EQ(Spins().RewardValue(), 0.0f);
+
+    engine::Clock::SetUnix(static_cast<double>(c.usedUnix + 10800));
+    Frame(1.01);
+    EXPECT_EQ(Rewards().SpinState(), FreeSpinState::Ready);
+    EXPECT_EQ(Spins().RewardValue(), 1.0f);
+  }
 }
 
 }  // namespace

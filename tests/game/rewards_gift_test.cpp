@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/rewards/RewardMgr.h"
 #include "game/store/LocalDataBuffer.h"
 #include "game/tables/RefGift.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -109,8 +111,8 @@ TEST_F(GiftTest, FreshChainCountsTheFirstGiftFromNowAndFreesItAfterItsMinutes) {
   EXPECT_EQ(Gift(0).GetLiftTime(), 300.0);
   LocalDataBuffer::SaveAll();
   EXPECT_EQ(prefs_.GetInt("State_Id0", -1), 1);
-  EXPECT_EQ(prefs_.GetString("StateTimeKey_Id0", ""), "2026-12-23 10:00:00");
-  EXPECT_EQ(prefs_.GetString("RefreshGiftTimeKey", ""), "2026-12-23 10:00:00");
+  EXPECT_EQ(prefs_.GetString("StateTimeKey_Id0", ""), At(23, 10).ToStoredString());
+  EXPECT_EQ(prefs_.GetString("RefreshGiftTimeKey", ""), At(23, 10).ToStoredString());
   EXPECT_FALSE(prefs_.HasKey("StateTimeKey_Id1")) << "a gift waiting for its turn stores no time";
 
   TickAt(At(23, 10, 4, 0));
@@ -202,12 +204,29 @@ TEST_F(GiftTest, ANewDayDropsTheUnclaimedGiftsWhetherRunningOrReopened) {
   EXPECT_EQ(Gift(0).GetLiftTime(), 300.0);
 }
 
-TEST_F(GiftTest, AClockSetBackDelaysTheGiftWithoutRestartingTheChain) {
+// A start after now, from a clock set back or a session with the clock far ahead, counts as now:
+// no wait is ever longer than the gift's own minutes, and the chain starts over at the next midnight.
+TEST_F(GiftTest, AClockSetBackCountsTheGiftFromNowWithoutRestartingTheChain) {
+  TickAt(At(23, 10, 2));
   TickAt(At(22, 10));
   EXPECT_EQ(States(), (std::vector<GiftState>{T, R, R}));
-  EXPECT_EQ(Gift(0).GetLiftTime(), 86400.0 + 300.0);
-  TickAt(At(23, 10, 5, 1));
+  EXPECT_EQ(Gifts().CurrentId(), 0);
+  EXPECT_EQ(Gift(0).StateChangeTime(), At(22, 10));
+  EXPECT_EQ(Gift(0).GetLiftTime(), 300.0);
+  EXPECT_EQ(Gifts().RefreshTime(), At(22, 10));
+  EXPECT_EQ(log_.Count("gift 0 began its countdown at 2026-12-23 10:00:00, after now; it counts from now"),
+            1u);
+  EXPECT_EQ(log_.Count(
+                "the gift chain was started on 2026-12-23 10:00:00, a later day; it counts as started today"),
+            1u);
+  TickAt(At(22, 10, 5, 1));
   EXPECT_EQ(Gift(0).State(), C);
+  Gifts().GetReward(&Gift(0), 1);
+
+  TickAt(At(22, 10, 6));
+  EXPECT_EQ(Gifts().CurrentId(), 1) << "the same day: the chain goes on";
+  TickAt(At(23, 0));
+  EXPECT_EQ(Gifts().CurrentId(), 0) << "and starts over at the next midnight";
 }
 
 TEST_F(GiftTest, UnreadableStoredValuesFallBack) {
@@ -224,6 +243,42 @@ TEST_F(GiftTest, UnreadableStoredValuesFallBack) {
   EXPECT_EQ(Gift(0).State(), T) << "read as waiting, so the chain starts again";
   EXPECT_EQ(Gift(0).StateChangeTime(), At(23, 12));
   EXPECT_EQ(Gifts().RefreshTime(), At(23, 12));
+}
+
+// A countdown is real time: summer time beginning or ending on the way changes nothing.
+TEST_F(GiftTest, ACountdownAcrossAChangeOfClockLastsItsRealMinutes) {
+  ASSERT_TRUE(ScopedTimeZone::Installed("Europe/Berlin")) << "the zone database lacks Europe/Berlin (tzdata)";
+  ScopedTimeZone berlin("Europe/Berlin");
+  struct Case {
+    const char* name;
+    std::int64_t startUnix;
+  };
+  const Case cases[] = {
+      {"from 01:58 CET, the clock jumping to 03:00 CEST", 1774745880},
+      {"from 02:58 CEST, the clock falling back to 02:00 CET", 1792889880},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_.EndRun();
+    prefs_.DeleteAll();
+    engine::Clock::SetUnix(static_cast<double>(c.startUnix));
+    app_.BeginRun();
+    Start();
+    ASSERT_EQ(Gift(0).State(), T);
+
+    engine::Clock::SetUnix(static_cast<double>(c.startUnix + 240));
+    Gifts().Tick();
+    EXPECT_EQ(Gift(0).State(), T) << "four minutes of five";
+    EXPECT_EQ(Gift(0).GetLiftTime(), 60.0);
+
+    ReopenAt(DateTime::FromUnix(c.startUnix + 300));  // the start is read back from the save
+    Gifts().Tick();
+    EXPECT_EQ(Gift(0).State(), T);
+    EXPECT_EQ(Gift(0).GetLiftTime(), 0.0);
+    engine::Clock::SetUnix(static_cast<double>(c.startUnix + 301));
+    Gifts().Tick();
+    EXPECT_EQ(Gift(0).State(), C);
+  }
 }
 
 }  // namespace

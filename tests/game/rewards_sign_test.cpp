@@ -122,7 +122,7 @@ TEST_F(SignTest, FreshCalendarOffersDayOneAndADoubledClaimGivesTwiceItsMinutes) 
 
   LocalDataBuffer::SaveAll();
   EXPECT_EQ(engine::Prefs::GetInt("signDayKey"), 1);
-  EXPECT_EQ(engine::Prefs::GetString("lastSignDateKey"), "2026-12-21 10:00:00");
+  EXPECT_EQ(engine::Prefs::GetString("lastSignDateKey"), At(21).ToStoredString());
 }
 
 TEST_F(SignTest, OneClaimPerCalendarDayWithoutResetForGaps) {
@@ -173,19 +173,26 @@ TEST_F(SignTest, AfterTheSeventhClaimTheCalendarRestartsOnALaterDayOnly) {
   EXPECT_EQ(States(), (std::vector<SignState>{C, L, L, L, L, L, L}));
 }
 
-TEST_F(SignTest, ClockSetBackKeepsTheNextDayLockedUntilItPassesTheClaimDate) {
+// A claim dated after today, from a clock set back or a session with the clock far ahead, counts as
+// today's: the next day comes tomorrow, not when the clock gets back to the claim's date.
+TEST_F(SignTest, AClockSetBackCountsTheLastClaimAsTodays) {
   ReopenAt(At(24));
   ASSERT_TRUE(Calendar().TrySign(1));
 
   ReopenAt(At(20));
-  EXPECT_LT(Calendar().GetLastSignTimeInterval(), 0);
+  EXPECT_EQ(Calendar().GetLastSignTimeInterval(), 0);
+  EXPECT_EQ(Calendar().LastSinDate(), At(20));
+  EXPECT_EQ(
+      log_.Count("the last sign-in claim is dated 2026-12-24 10:00:00, after today; it counts as today's"),
+      1u);
   EXPECT_EQ(States(), (std::vector<SignState>{S, L, L, L, L, L, L}));
   EXPECT_FALSE(Calendar().TrySign(1));
 
-  ReopenAt(At(24, 23));
+  ReopenAt(At(20, 23));
   EXPECT_FALSE(Calendar().CanSign());
-  ReopenAt(At(25, 0));
+  ReopenAt(At(21, 0));
   EXPECT_TRUE(Calendar().CanSign());
+  EXPECT_EQ(Calendar().SignDay(), 1);
 }
 
 TEST_F(SignTest, AGameLeftOpenOverMidnightOffersTheDayWhenAClaimIsTried) {

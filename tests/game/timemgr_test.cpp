@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/core/Clock.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/economy/OfflineEarnings.h"
 #include "game/frame/TimeMgr.h"
 #include "support/GameRunFixture.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ TEST_F(TimeMgrTest, FirstRunStoresLoginAndOpenTimesButNotTheActiveDays) {
   EXPECT_EQ(clock->ActiveDays(), 1);
   EXPECT_EQ(clock->LeaveGameTime(), DateTime::MaxValue()) << "no leave time yet";
   Host().Quit();
-  EXPECT_EQ(Prefs::GetString("FirstLoginTimeKey"), "2026-12-23 10:00:00");
+  EXPECT_EQ(Prefs::GetString("FirstLoginTimeKey"), Day(23).ToStoredString());
   EXPECT_TRUE(Prefs::HasKey("OpenGameTimeKey"));
   EXPECT_TRUE(Prefs::HasKey("LeaveGameTimeKey")) << "quitting records the leave";
   EXPECT_FALSE(Prefs::HasKey("ActiveTimeKey"));
@@ -45,7 +49,7 @@ TEST_F(TimeMgrTest, ActiveDaysRiseByOneOnALaterCalendarDayOnly) {
   EXPECT_EQ(TimeMgr::Instance()->OpenGameTime(), Day(20));
   Host().Quit();
   EXPECT_EQ(Prefs::GetInt("ActiveTimeKey"), 3);
-  EXPECT_EQ(Prefs::GetString("FirstLoginTimeKey"), "2026-12-23 10:00:00");
+  EXPECT_EQ(Prefs::GetString("FirstLoginTimeKey"), Day(23).ToStoredString());
 }
 
 TEST_F(TimeMgrTest, RegainingFocusOnANewDayCountsIt) {
@@ -82,6 +86,65 @@ TEST_F(TimeMgrTest, TimeStampsRoundHalfToEven) {
   EXPECT_EQ(TimeMgr::Instance()->GetTimeStamp(true), 1002);
   EXPECT_EQ(TimeMgr::Instance()->GetTimeStamp(false), 1001500);
   EXPECT_DOUBLE_EQ(TimeMgr::Instance()->GetTimeStamp(), 1001.5);
+}
+
+// Summer time in Berlin: 2026-03-29 01:59:59 CET is followed by 03:00:00 CEST, and 2026-10-25
+// 02:59:59 CEST by 02:00:00 CET.
+class TimeMgrSummerTimeTest : public TimeMgrTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ScopedTimeZone::Installed("Europe/Berlin"))
+        << "the zone database lacks Europe/Berlin (tzdata)";
+    TimeMgrTest::SetUp();
+  }
+  double AwaySeconds() const {
+    const TimeMgr* clock = TimeMgr::Instance();
+    return OfflineEarnings::AwaySeconds(clock->LeaveGameTime(), clock->OpenGameTime());
+  }
+
+  ScopedTimeZone berlin_{"Europe/Berlin"};
+};
+
+TEST_F(TimeMgrSummerTimeTest, TimeAwayIsTheRealTimeAcrossAChangeOfClock) {
+  struct Case {
+    const char* name;
+    std::int64_t leaveUnix;
+    double away;
+  };
+  const Case cases[] = {
+      {"30 minutes over the spring change (01:50 CET to 03:20 CEST)", 1774745400, 1800},
+      {"50 minutes over the autumn change (02:40 CEST to 02:30 CET)", 1792888800, 3000},
+      {"two hours on a plain day", 1792884600 - 86400 * 3, 7200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Clock::SetUnix(static_cast<double>(c.leaveUnix));
+    Boot(1);
+    Host().Quit();  // the leave time goes to the save as text
+    engine::Clock::SetUnix(static_cast<double>(c.leaveUnix) + c.away);
+    Boot(1);
+    EXPECT_EQ(AwaySeconds(), c.away);
+    EXPECT_EQ(TimeMgr::Instance()->ActiveDays(), 1) << "the same calendar day";
+
+    App().SetFocus(false);  // and in the background, without a restart
+    engine::Clock::SetUnix(static_cast<double>(c.leaveUnix) + 2 * c.away);
+    App().SetFocus(true);
+    EXPECT_EQ(AwaySeconds(), c.away);
+    Host().Quit();
+    Prefs::DeleteAll();
+  }
+}
+
+TEST_F(TimeMgrSummerTimeTest, ALeaveTimeSavedWithoutItsOffsetReadsAsLocalTime) {
+  // How an older build wrote the time: the local reading alone.
+  Prefs::SetString("LeaveGameTimeKey", "2026-03-29 01:50:00");
+  Prefs::SetString("OpenGameTimeKey", "2026-03-29 01:40:00");
+  Prefs::SetString("FirstLoginTimeKey", "2026-03-01 12:00:00");
+  engine::Clock::SetUnix(1774747200);  // 03:20 CEST, half an hour later
+  Boot(1);
+  EXPECT_EQ(AwaySeconds(), 1800.0);
+  EXPECT_EQ(TimeMgr::Instance()->FirstLoginTime().ToUnix(), 1772362800) << "noon CET";
+  EXPECT_EQ(TimeMgr::Instance()->ActiveDays(), 1);
 }
 
 }  // namespace

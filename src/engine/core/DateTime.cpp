@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <string>
 
 namespace engine {
 namespace {
@@ -47,6 +49,7 @@ int DaysInMonth(int year, int month) {
 }
 
 constexpr std::int64_t kMaxSeconds = 3652059LL * kSecondsPerDay - 1;  // 9999-12-31 23:59:59
+constexpr std::int64_t kUnixEpoch = 719162LL * kSecondsPerDay;        // 1970-01-01 from 0001-01-01
 
 bool ParseField(std::string_view text, std::size_t pos, std::size_t len, int& out) {
   if (pos + len > text.size()) return false;
@@ -57,13 +60,67 @@ bool ParseField(std::string_view text, std::size_t pos, std::size_t len, int& ou
   return r.ec == std::errc{};
 }
 
+std::int64_t SecondsOfCivil(int year, int month, int day, int hour, int minute, int second) {
+  const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  return days * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+}
+
+// The Unix instant of a local reading in the machine's zone, when the C library can place it.
+std::optional<std::int64_t> UnixOfLocalReading(std::int64_t localSeconds) {
+  const Civil date = CivilFromDays(localSeconds / kSecondsPerDay);
+  const std::int64_t timeOfDay = localSeconds % kSecondsPerDay;
+  std::tm tm{};
+  tm.tm_year = date.year - 1900;
+  tm.tm_mon = date.month - 1;
+  tm.tm_mday = date.day;
+  tm.tm_hour = static_cast<int>(timeOfDay / 3600);
+  tm.tm_min = static_cast<int>(timeOfDay % 3600 / 60);
+  tm.tm_sec = static_cast<int>(timeOfDay % 60);
+  tm.tm_isdst = -1;  // the zone decides whether summer time applies
+  tm.tm_wday = -1;   // left alone when mktime fails; -1 is also a valid instant
+  const std::time_t t = std::mktime(&tm);
+  if (tm.tm_wday < 0) return std::nullopt;
+  return static_cast<std::int64_t>(t);
+}
+
+// "+HHMM", or "+HHMMSS" for the odd historical offset with seconds.
+std::string OffsetText(std::int32_t offset) {
+  const char sign = offset < 0 ? '-' : '+';
+  const std::int32_t magnitude = offset < 0 ? -offset : offset;
+  char buf[16];
+  if (magnitude % 60 == 0) {
+    std::snprintf(buf, sizeof buf, "%c%02d%02d", sign, magnitude / 3600, magnitude % 3600 / 60);
+  } else {
+    std::snprintf(buf, sizeof buf, "%c%02d%02d%02d", sign, magnitude / 3600, magnitude % 3600 / 60,
+                  magnitude % 60);
+  }
+  return buf;
+}
+
+std::optional<std::int32_t> ParseOffset(std::string_view text) {
+  if (text.size() != 5 && text.size() != 7) return std::nullopt;
+  if (text[0] != '+' && text[0] != '-') return std::nullopt;
+  int h = 0, m = 0, s = 0;
+  if (!ParseField(text, 1, 2, h) || !ParseField(text, 3, 2, m)) return std::nullopt;
+  if (text.size() == 7 && !ParseField(text, 5, 2, s)) return std::nullopt;
+  if (h > 23 || m > 59 || s > 59) return std::nullopt;
+  const std::int32_t magnitude = h * 3600 + m * 60 + s;
+  return text[0] == '-' ? -magnitude : magnitude;
+}
+
 }  // namespace
 
 DateTime DateTime::MinValue() {
-  return DateTime(0);
+  return DateTime(0, 0);
 }
 DateTime DateTime::MaxValue() {
-  return DateTime(kMaxSeconds);
+  return DateTime(kMaxSeconds, 0);
+}
+
+DateTime DateTime::FromLocalSeconds(std::int64_t localSeconds) {
+  localSeconds = std::clamp<std::int64_t>(localSeconds, 0, kMaxSeconds);
+  if (auto unix = UnixOfLocalReading(localSeconds)) return FromUnix(*unix);
+  return DateTime(localSeconds, 0);
 }
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
@@ -73,13 +130,12 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
   hour = std::clamp(hour, 0, 23);
   minute = std::clamp(minute, 0, 59);
   second = std::clamp(second, 0, 59);
-  std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  return DateTime(days * kSecondsPerDay + hour * 3600 + minute * 60 + second);
+  return FromLocalSeconds(SecondsOfCivil(year, month, day, hour, minute, second));
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
-  // Exactly "YYYY-MM-DD HH:MM:SS".
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+  // "YYYY-MM-DD HH:MM:SS", then optionally " +HHMM" or " +HHMMSS".
+  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
       text[16] != ':') {
     return std::nullopt;
   }
@@ -91,7 +147,12 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
   if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || s > 59) {
     return std::nullopt;
   }
-  return FromParts(y, mo, d, h, mi, s);
+  if (text.size() == 19) return FromParts(y, mo, d, h, mi, s);  // written before offsets were kept
+  if (text[19] != ' ') return std::nullopt;
+  const std::optional<std::int32_t> offset = ParseOffset(text.substr(20));
+  if (!offset) return std::nullopt;
+  const std::int64_t local = SecondsOfCivil(y, mo, d, h, mi, s);
+  return DateTime(local - *offset, *offset);
 }
 
 DateTime DateTime::FromUnix(std::int64_t unixSeconds) {
@@ -102,19 +163,15 @@ DateTime DateTime::FromUnix(std::int64_t unixSeconds) {
   const long long year = static_cast<long long>(tm.tm_year) + 1900;
   if (year < 1) return MinValue();
   if (year > 9999) return MaxValue();
-  return FromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  // A leap second some zone files list reads as the last second of its minute.
+  const std::int64_t local = SecondsOfCivil(static_cast<int>(year), tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                                            tm.tm_min, std::min(tm.tm_sec, 59));
+  const std::int64_t instant = unixSeconds + kUnixEpoch;
+  return DateTime(instant, static_cast<std::int32_t>(local - instant));
 }
 
 std::int64_t DateTime::ToUnix() const {
-  std::tm tm{};
-  tm.tm_year = Year() - 1900;
-  tm.tm_mon = Month() - 1;
-  tm.tm_mday = Day();
-  tm.tm_hour = Hour();
-  tm.tm_min = Minute();
-  tm.tm_sec = Second();
-  tm.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&tm));
+  return instant_ - kUnixEpoch;
 }
 
 std::string DateTime::ToString() const {
@@ -124,36 +181,48 @@ std::string DateTime::ToString() const {
   return buf;
 }
 
+std::string DateTime::ToStoredString() const {
+  return ToString() + " " + OffsetText(offset_);
+}
+
 int DateTime::Year() const {
-  return CivilFromDays(seconds_ / kSecondsPerDay).year;
+  return CivilFromDays(LocalSeconds() / kSecondsPerDay).year;
 }
 int DateTime::Month() const {
-  return CivilFromDays(seconds_ / kSecondsPerDay).month;
+  return CivilFromDays(LocalSeconds() / kSecondsPerDay).month;
 }
 int DateTime::Day() const {
-  return CivilFromDays(seconds_ / kSecondsPerDay).day;
+  return CivilFromDays(LocalSeconds() / kSecondsPerDay).day;
 }
 int DateTime::Hour() const {
-  return static_cast<int>(seconds_ % kSecondsPerDay / 3600);
+  return static_cast<int>(LocalSeconds() % kSecondsPerDay / 3600);
 }
 int DateTime::Minute() const {
-  return static_cast<int>(seconds_ % 3600 / 60);
+  return static_cast<int>(LocalSeconds() % 3600 / 60);
 }
 int DateTime::Second() const {
-  return static_cast<int>(seconds_ % 60);
+  return static_cast<int>(LocalSeconds() % 60);
 }
 
 DateTime DateTime::Date() const {
-  return DateTime(seconds_ / kSecondsPerDay * kSecondsPerDay);
+  return FromLocalSeconds(LocalSeconds() / kSecondsPerDay * kSecondsPerDay);
 }
 
 std::int64_t DateTime::CalendarDaysBetween(DateTime from, DateTime to) {
-  return to.seconds_ / kSecondsPerDay - from.seconds_ / kSecondsPerDay;
+  return to.LocalSeconds() / kSecondsPerDay - from.LocalSeconds() / kSecondsPerDay;
 }
 
 DateTime DateTime::AddSeconds(std::int64_t seconds) const {
-  std::int64_t s = seconds_ + seconds;
-  return DateTime(std::clamp<std::int64_t>(s, 0, kMaxSeconds));
+  // Any move beyond the whole calendar lands past an end; bounding it keeps the sum in range.
+  constexpr std::int64_t kBeyond = kMaxSeconds + 2 * kSecondsPerDay;
+  seconds = std::clamp(seconds, -kBeyond, kBeyond);
+  return FromUnix(ToUnix() + seconds);
+}
+
+DateTime DateTime::AddDays(std::int64_t days) const {
+  constexpr std::int64_t kBeyond = kMaxSeconds / kSecondsPerDay + 2;
+  days = std::clamp(days, -kBeyond, kBeyond);
+  return FromLocalSeconds(LocalSeconds() + days * kSecondsPerDay);
 }
 
 }  // namespace engine

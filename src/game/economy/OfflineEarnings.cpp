@@ -36,6 +36,8 @@ std::optional<double> OfflineEarnings::GetOfflineReward(double awaySeconds, doub
 }
 
 double OfflineEarnings::AwaySeconds(engine::DateTime leave, engine::DateTime open) {
+  // Real seconds between the two instants: summer time beginning or ending while the player was away
+  // neither adds an hour nor takes one.
   return static_cast<double>(open.SecondsSince(leave));
 }
 

@@ -1,9 +1,12 @@
 #include "game/frame/TimeMgr.h"
 
+#include <climits>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/economy/OfflineEarnings.h"
 #include "game/frame/Send.h"
@@ -14,6 +17,23 @@ namespace {
 std::optional<engine::DateTime> StoredDateTime(const char* key) {
   if (!LocalDataBuffer::HasKey(key)) return std::nullopt;
   return engine::DateTime::Parse(LocalDataBuffer::GetString(key, ""));
+}
+
+// The game was opened on at least one day; a count below that is damage, and reads as the first day.
+int StoredActiveDays() {
+  const int stored = LocalDataBuffer::GetInt(TimeMgr::kActiveTimeKey, 1);
+  if (stored >= 1) return stored;
+  engine::Log::Error("stored active days " + std::to_string(stored) + " are below 1; they read as 1");
+  return 1;
+}
+
+// Seconds of play are a count from 0; anything else (no number, endless, below 0) starts it again.
+double StoredGameTotalTime() {
+  const double stored = LocalDataBuffer::GetDouble(TimeMgr::kGameTimeKey, 0.0);
+  if (std::isfinite(stored) && stored >= 0.0) return stored;
+  engine::Log::Error("stored play time " + LocalDataBuffer::FormatDouble(stored) +
+                     " is not a count of seconds; it reads as 0");
+  return 0.0;
 }
 
 }  // namespace
@@ -32,8 +52,8 @@ void TimeMgr::InitData() {
     SetFirstLoginTime(engine::Clock::Now());
   }
   openGameTime = StoredDateTime(kOpenGameTimeKey).value_or(engine::Clock::Now());
-  activeDays = LocalDataBuffer::GetInt(kActiveTimeKey, 1);
-  gameTotalTime = LocalDataBuffer::GetDouble(kGameTimeKey, 0.0);
+  activeDays = StoredActiveDays();
+  gameTotalTime = StoredGameTotalTime();
 }
 
 void TimeMgr::InitMsg() {
@@ -48,7 +68,9 @@ void TimeMgr::Clear() {
 
 void TimeMgr::RefreshOpenGameTime() {
   const engine::DateTime now = engine::Clock::Now();
-  if (engine::DateTime::CalendarDaysBetween(openGameTime, now) > 0) SetActiveDays(ActiveDays() + 1);
+  // The count stops at the largest int rather than wrapping round to a negative one.
+  if (engine::DateTime::CalendarDaysBetween(openGameTime, now) > 0 && ActiveDays() < INT_MAX)
+    SetActiveDays(ActiveDays() + 1);
   SetOpenGameTime(now);
 }
 
@@ -83,17 +105,17 @@ double TimeMgr::GetTimeStamp() const {
 
 void TimeMgr::SetOpenGameTime(engine::DateTime value) {
   openGameTime = value;
-  LocalDataBuffer::SetString(kOpenGameTimeKey, value.ToString());
+  LocalDataBuffer::SetString(kOpenGameTimeKey, value.ToStoredString());
 }
 
 void TimeMgr::SetLeaveGameTime(engine::DateTime value) {
   leaveGameTime = value;
-  LocalDataBuffer::SetString(kLeaveGameTimeKey, value.ToString());
+  LocalDataBuffer::SetString(kLeaveGameTimeKey, value.ToStoredString());
 }
 
 void TimeMgr::SetFirstLoginTime(engine::DateTime value) {
   firstLoginTime = value;
-  LocalDataBuffer::SetString(kFirstLoginTimeKey, value.ToString());
+  LocalDataBuffer::SetString(kFirstLoginTimeKey, value.ToStoredString());
 }
 
 void TimeMgr::SetActiveDays(int value) {

@@ -1,5 +1,7 @@
 #include "game/rewards/GiftData.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -49,7 +51,7 @@ void GiftData::SetState(GiftState value) {
 
 void GiftData::SetStateChangeTime(engine::DateTime value) {
   stateChangeTime = value;
-  LocalDataBuffer::SetString(KeyOf(StateTimeKey, Id()), value.ToString());
+  LocalDataBuffer::SetString(KeyOf(StateTimeKey, Id()), value.ToStoredString());
 }
 
 // The start time is set before the state is told, so whoever redraws on the change already sees the
@@ -63,12 +65,24 @@ double GiftData::WaitSeconds() const {
   return static_cast<double>(data->Time) * 60.0;
 }
 
+// Real seconds since the countdown began; a start after now counts none yet.
 double GiftData::SecondsCounted() const {
-  return static_cast<double>(engine::Clock::Now().SecondsSince(StateChangeTime()));
+  return static_cast<double>(std::max<std::int64_t>(engine::Clock::Now().SecondsSince(StateChangeTime()), 0));
+}
+
+// A countdown that began after now means the clock was set back since, or once ran far ahead: it
+// counts from now, so the wait is never longer than the gift's own minutes.
+void GiftData::BringStartBackToNow() {
+  const engine::DateTime now = engine::Clock::Now();
+  if (now.SecondsSince(StateChangeTime()) >= 0) return;
+  engine::Log::Warning("gift " + std::to_string(Id()) + " began its countdown at " +
+                       StateChangeTime().ToString() + ", after now; it counts from now");
+  SetStateChangeTime(now);
 }
 
 void GiftData::Tick() {
   if (State() != GiftState::ReducingTime) return;
+  BringStartBackToNow();
   if (SecondsCounted() > WaitSeconds()) SetState(GiftState::CanTaken);
 }
 

@@ -36,6 +36,7 @@ class GiftData {
  private:
   double WaitSeconds() const;
   double SecondsCounted() const;
+  void BringStartBackToNow();
 
   const RefGift* data;
   GiftState state = GiftState::Ready;

@@ -1,6 +1,8 @@
 #include "game/rewards/GiftMgr.h"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -30,8 +32,16 @@ void GiftMgr::TryStart() {
 
 void GiftMgr::Tick() {
   const engine::DateTime now = engine::Clock::Now();
-  if (now.Date() > RefreshTime().Date()) {
+  const std::int64_t days = engine::DateTime::CalendarDaysBetween(RefreshTime(), now);
+  if (days > 0) {
     Reset();
+    SetRefreshTime(now);
+  } else if (days < 0) {
+    // Started on a later day: the clock was set back since, or once ran far ahead. Today counts as
+    // the day it started, so the chain starts over at the next midnight, not when the clock gets
+    // back to that day.
+    engine::Log::Warning("the gift chain was started on " + RefreshTime().ToString() +
+                         ", a later day; it counts as started today");
     SetRefreshTime(now);
   }
   for (const auto& gift : giftDataList) gift->Tick();
@@ -75,5 +85,5 @@ void GiftMgr::SetCurrentId(int value) {
 
 void GiftMgr::SetRefreshTime(engine::DateTime value) {
   refreshTime = value;
-  LocalDataBuffer::SetString(RefreshTimeKey, value.ToString());
+  LocalDataBuffer::SetString(RefreshTimeKey, value.ToStoredString());
 }

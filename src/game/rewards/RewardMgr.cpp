@@ -1,6 +1,8 @@
 #include "game/rewards/RewardMgr.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -65,8 +67,11 @@ RewardData* RewardMgr::GetRewardData(RewardType type) {
   return nullptr;
 }
 
+// Real seconds, so summer time beginning or ending during the count changes nothing; a count that
+// began after now has all of its time still to go.
 double RewardMgr::GetFreeSpinLeftTime() const {
-  return FreeSpinTime - static_cast<double>(engine::Clock::Now().SecondsSince(SpinTime()));
+  const std::int64_t counted = std::max<std::int64_t>(engine::Clock::Now().SecondsSince(SpinTime()), 0);
+  return FreeSpinTime - static_cast<double>(counted);
 }
 
 void RewardMgr::StartFreeSpinCounting() {
@@ -76,12 +81,23 @@ void RewardMgr::StartFreeSpinCounting() {
 
 void RewardMgr::CheckState() {
   if (SpinState() != FreeSpinState::Counting) return;
+  BringSpinTimeBackToNow();
   const double left = GetFreeSpinLeftTime();
   FreeSpinLeftTimeChange.Invoke(left);
   if (left <= 0.0) {
     SetSpinState(FreeSpinState::Ready);
     if (spinData) spinData->AddReward(1);
   }
+}
+
+// A count that began after now means the clock was set back since, or once ran far ahead: it counts
+// from now, so the free spin never waits longer than its three hours.
+void RewardMgr::BringSpinTimeBackToNow() {
+  const engine::DateTime now = engine::Clock::Now();
+  if (now.SecondsSince(SpinTime()) >= 0) return;
+  engine::Log::Warning("the free spin count began at " + SpinTime().ToString() +
+                       ", after now; it counts from now");
+  SetSpinTime(now);
 }
 
 void RewardMgr::OnRewardAdd(int time) {
@@ -113,5 +129,5 @@ void RewardMgr::SetSpinState(FreeSpinState value) {
 
 void RewardMgr::SetSpinTime(engine::DateTime value) {
   spinTime = value;
-  LocalDataBuffer::SetString(FreeSpinTimeKey, value.ToString());
+  LocalDataBuffer::SetString(FreeSpinTimeKey, value.ToStoredString());
 }

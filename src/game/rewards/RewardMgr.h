@@ -47,6 +47,7 @@ class RewardMgr : public Singleton<RewardMgr> {
 
   void ReadSpinState();
   void ReadSpinTime();
+  void BringSpinTimeBackToNow();
 
   std::vector<std::unique_ptr<RewardData>> rewardDataList;
   FreeSpinState spinState = FreeSpinState::Ready;

@@ -42,6 +42,7 @@ void SignMgr::Init() {
 void SignMgr::InitData() {
   signDay = StoredSignDay();
   lastSinDate = StoredSignDate();
+  BringLastSignDateBackToToday();
   signInfoList.clear();
   for (int day = 1; day <= SignDayCount; ++day) {
     const RefSign* record = RefSign::GetRef(day);
@@ -60,6 +61,7 @@ void SignMgr::ClearMsg() {
 }
 
 void SignMgr::OnOpenGame(const Payload&) {
+  BringLastSignDateBackToToday();
   if (GetLastSignTimeInterval() > 0 && SignDay() > SignDayCount - 1) SetSignDay(0);
   RefreshSignState();
 }
@@ -83,6 +85,7 @@ SignData* SignMgr::GetSignInfo(int day) {
 }
 
 bool SignMgr::CanSign() {
+  BringLastSignDateBackToToday();
   SignData* next = GetSignInfo(SignDay() + 1);
   if (!next) return false;
   next->Refresh();
@@ -110,6 +113,16 @@ bool SignMgr::TrySign(int times) {
   return TrySign(times, day);
 }
 
+// A claim dated after today means the clock was set back since, or once ran far ahead: it counts as
+// today's claim, so the next day can be claimed tomorrow rather than when the clock gets back there.
+void SignMgr::BringLastSignDateBackToToday() {
+  const engine::DateTime now = engine::Clock::Now();
+  if (engine::DateTime::CalendarDaysBetween(LastSinDate(), now) >= 0) return;
+  engine::Log::Warning("the last sign-in claim is dated " + LastSinDate().ToString() +
+                       ", after today; it counts as today's");
+  SetLastSinDate(now);
+}
+
 int SignMgr::GetLastSignTimeInterval() const {
   return static_cast<int>(engine::DateTime::CalendarDaysBetween(LastSinDate(), engine::Clock::Now()));
 }
@@ -122,5 +135,5 @@ void SignMgr::SetSignDay(int value) {
 
 void SignMgr::SetLastSinDate(engine::DateTime value) {
   lastSinDate = value;
-  LocalDataBuffer::SetString(lastSignDateKey, value.ToString());
+  LocalDataBuffer::SetString(lastSignDateKey, value.ToStoredString());
 }

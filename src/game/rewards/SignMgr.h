@@ -31,7 +31,8 @@ class SignMgr : public Singleton<SignMgr> {
   bool TrySign(int times, int& day);
   bool TrySign(int times);
 
-  // Whole calendar days from the last claim's date to today's (negative when the clock went back).
+  // Whole calendar days from the last claim's date to today's (negative when the clock went back,
+  // until the calendar next looks at it).
   int GetLastSignTimeInterval() const;
 
   int SignDay() const { return signDay; }
@@ -42,6 +43,7 @@ class SignMgr : public Singleton<SignMgr> {
  private:
   friend class Singleton<SignMgr>;
   SignMgr() = default;
+  void BringLastSignDateBackToToday();
 
   engine::DateTime lastSinDate = engine::DateTime::MinValue();
   int signDay = 0;

@@ -1,10 +1,12 @@
 #include "game/services/RateMgr.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <optional>
 #include <string>
 
+#include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StoreReview.h"
 #include "game/frame/Send.h"
@@ -36,6 +38,18 @@ std::int64_t StoredSeconds(const char* key, std::int64_t fallback) {
   return fallback;
 }
 
+// A stored time after now means the clock was set back since, or once ran far ahead: it counts as
+// now, so what is measured from it starts again instead of waiting for the clock to get there. One
+// before the calendar's first day is damage and reads as that day, which keeps every span in range.
+std::optional<std::int64_t> TimeOutOfRangeFixed(const char* key, std::int64_t stored, std::int64_t now) {
+  const std::int64_t earliest = std::min(engine::DateTime::MinValue().ToUnix(), now);
+  const std::int64_t fixed = std::clamp(stored, earliest, now);
+  if (fixed == stored) return std::nullopt;
+  engine::Log::Warning(std::string("RateMgr: ") + key + " " + std::to_string(stored) +
+                       " lies outside the clock's span; it reads as " + std::to_string(fixed));
+  return fixed;
+}
+
 }  // namespace
 
 std::int64_t RateMgr::Now() {
@@ -62,6 +76,9 @@ void RateMgr::InitRate() {
   }
   openGameTime = now;
   lastOpenRateWindowTime = StoredSeconds(LAST_RATE_TIME_KEY, 0);
+  if (auto fixed = TimeOutOfRangeFixed(FIRST_TIME_KEY, firstTime, now)) SetFirstTime(*fixed);
+  if (auto fixed = TimeOutOfRangeFixed(LAST_RATE_TIME_KEY, lastOpenRateWindowTime, now))
+    SetLastOpenRateWindowTime(*fixed);
   rateCount = LocalSave::GetInt(RATE_COUNT_KEY, 0);
   hasRated = LocalSave::GetBool(HAS_RATING_KEY, false);
 }
