@@ -168,28 +168,39 @@ TEST_F(BoostTest, ASpinFromElsewhereStopsTheCountAndUsingItStartsAFullOne) {
   EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 10800.0);
 }
 
-TEST_F(BoostTest, TheCountGoesOnAcrossARestartAndStartsAgainWhenTheClockIsSetBack) {
+TEST_F(BoostTest, TheCountGoesOnAcrossARestartAndACatchingUpClock) {
   Spins().AddReward(1);
   Spins().UseReward(1);
   ReopenAt(Start().AddSeconds(3600));
   EXPECT_EQ(Rewards().SpinState(), FreeSpinState::Counting);
   EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 7200.0);
 
-  // Clock set back before the count began: it counts from now, never longer than three hours.
-  ReopenAt(Start().AddSeconds(-3600));
-  EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 10800.0);
+  ReopenAt(Start().AddSeconds(-3600));  // clock set back: the spin waits for it to catch up
+  EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 14400.0);
   Frame(1.01);
   EXPECT_EQ(Spins().RewardValue(), 0.0f);
-  EXPECT_EQ(Rewards().SpinTime(), Start().AddSeconds(-3599));
-  EXPECT_EQ(log_.Count("the free spin count began at 2026-12-23 10:00:00, after now; it counts from now"),
-            1u);
-  ReopenAt(Start().AddSeconds(-3599 + 10799));
-  EXPECT_EQ(Rewards().GetFreeSpinLeftTime(), 1.0) << "three hours less a second since the new start";
 
-  ReopenAt(Start().AddSeconds(-3599 + 10800 + 5));
+  ReopenAt(Start().AddSeconds(10800 + 5));
   Frame(1.01);
   EXPECT_EQ(Spins().RewardValue(), 1.0f) << "closed for the whole count: the spin comes at the first check";
   EXPECT_EQ(Rewards().SpinState(), FreeSpinState::Ready);
+}
+
+// A count begun by a clock that once ran weeks ahead counts from now rather than waiting for the
+// clock to get there.
+TEST_F(BoostTest, ACountBegunFarAheadOfTheClockCountsFromNow) {
+  Spins().AddReward(1);
+  Spins().UseReward(1);
+  const DateTime weeksBefore = Start().AddSeconds(-30 * 86400);
+  ReopenAt(weeksBefore);
+  Frame(1.01);
+  EXPECT_EQ(Spins().RewardValue(), 0.0f);
+  EXPECT_EQ(Rewards().SpinTime(), weeksBefore.AddSeconds(1));
+  EXPECT_EQ(log_.Count("the free spin count began at 2026-12-23 10:00:00, far after now; it counts from now"),
+            1u);
+  ReopenAt(weeksBefore.AddSeconds(1 + 10800 + 5));
+  Frame(1.01);
+  EXPECT_EQ(Spins().RewardValue(), 1.0f) << "three hours after the new start";
 }
 
 TEST_F(BoostTest, BadNumbersNeverReachAValueOrTheSave) {

@@ -204,28 +204,36 @@ TEST_F(GiftTest, ANewDayDropsTheUnclaimedGiftsWhetherRunningOrReopened) {
   EXPECT_EQ(Gift(0).GetLiftTime(), 300.0);
 }
 
-// A start after now, from a clock set back or a session with the clock far ahead, counts as now:
-// no wait is ever longer than the gift's own minutes, and the chain starts over at the next midnight.
-TEST_F(GiftTest, AClockSetBackCountsTheGiftFromNowWithoutRestartingTheChain) {
-  TickAt(At(23, 10, 2));
+TEST_F(GiftTest, AClockSetBackDelaysTheGiftWithoutRestartingTheChain) {
   TickAt(At(22, 10));
   EXPECT_EQ(States(), (std::vector<GiftState>{T, R, R}));
+  EXPECT_EQ(Gift(0).GetLiftTime(), 86400.0 + 300.0);
+  TickAt(At(23, 10, 5, 1));
+  EXPECT_EQ(Gift(0).State(), C);
+}
+
+// A countdown and a chain begun by a clock that once ran weeks ahead count from now: the gift does
+// not wait for the clock to get there, and the chain starts over at the next midnight.
+TEST_F(GiftTest, ACountdownBegunFarAheadOfTheClockCountsFromNow) {
+  TickAt(At(23, 10, 2));
+  TickAt(At(1, 10));
+  EXPECT_EQ(States(), (std::vector<GiftState>{T, R, R}));
   EXPECT_EQ(Gifts().CurrentId(), 0);
-  EXPECT_EQ(Gift(0).StateChangeTime(), At(22, 10));
+  EXPECT_EQ(Gift(0).StateChangeTime(), At(1, 10));
   EXPECT_EQ(Gift(0).GetLiftTime(), 300.0);
-  EXPECT_EQ(Gifts().RefreshTime(), At(22, 10));
-  EXPECT_EQ(log_.Count("gift 0 began its countdown at 2026-12-23 10:00:00, after now; it counts from now"),
+  EXPECT_EQ(Gifts().RefreshTime(), At(1, 10));
+  EXPECT_EQ(
+      log_.Count("gift 0 began its countdown at 2026-12-23 10:00:00, far after now; it counts from now"), 1u);
+  EXPECT_EQ(log_.Count("the gift chain was started on 2026-12-23 10:00:00, far after today; it counts as "
+                       "started today"),
             1u);
-  EXPECT_EQ(log_.Count(
-                "the gift chain was started on 2026-12-23 10:00:00, a later day; it counts as started today"),
-            1u);
-  TickAt(At(22, 10, 5, 1));
+  TickAt(At(1, 10, 5, 1));
   EXPECT_EQ(Gift(0).State(), C);
   Gifts().GetReward(&Gift(0), 1);
 
-  TickAt(At(22, 10, 6));
+  TickAt(At(1, 10, 6));
   EXPECT_EQ(Gifts().CurrentId(), 1) << "the same day: the chain goes on";
-  TickAt(At(23, 0));
+  TickAt(At(2, 0));
   EXPECT_EQ(Gifts().CurrentId(), 0) << "and starts over at the next midnight";
 }
 

@@ -173,24 +173,39 @@ TEST_F(SignTest, AfterTheSeventhClaimTheCalendarRestartsOnALaterDayOnly) {
   EXPECT_EQ(States(), (std::vector<SignState>{C, L, L, L, L, L, L}));
 }
 
-// A claim dated after today, from a clock set back or a session with the clock far ahead, counts as
-// today's: the next day comes tomorrow, not when the clock gets back to the claim's date.
-TEST_F(SignTest, AClockSetBackCountsTheLastClaimAsTodays) {
+TEST_F(SignTest, ClockSetBackKeepsTheNextDayLockedUntilItPassesTheClaimDate) {
   ReopenAt(At(24));
   ASSERT_TRUE(Calendar().TrySign(1));
 
   ReopenAt(At(20));
-  EXPECT_EQ(Calendar().GetLastSignTimeInterval(), 0);
-  EXPECT_EQ(Calendar().LastSinDate(), At(20));
-  EXPECT_EQ(
-      log_.Count("the last sign-in claim is dated 2026-12-24 10:00:00, after today; it counts as today's"),
-      1u);
+  EXPECT_LT(Calendar().GetLastSignTimeInterval(), 0);
   EXPECT_EQ(States(), (std::vector<SignState>{S, L, L, L, L, L, L}));
   EXPECT_FALSE(Calendar().TrySign(1));
 
-  ReopenAt(At(20, 23));
+  ReopenAt(At(24, 23));
   EXPECT_FALSE(Calendar().CanSign());
-  ReopenAt(At(21, 0));
+  ReopenAt(At(25, 0));
+  EXPECT_TRUE(Calendar().CanSign());
+}
+
+// A claim dated weeks after today, by a clock that once ran far ahead, counts as today's: the next
+// day comes tomorrow, not when the clock gets back to the claim's date.
+TEST_F(SignTest, AClaimDatedFarAheadOfTheClockCountsAsTodays) {
+  ReopenAt(At(24));
+  ASSERT_TRUE(Calendar().TrySign(1));
+
+  ReopenAt(At(3));
+  EXPECT_EQ(Calendar().GetLastSignTimeInterval(), 0);
+  EXPECT_EQ(Calendar().LastSinDate(), At(3));
+  EXPECT_EQ(log_.Count(
+                "the last sign-in claim is dated 2026-12-24 10:00:00, far after today; it counts as today's"),
+            1u);
+  EXPECT_EQ(States(), (std::vector<SignState>{S, L, L, L, L, L, L}));
+  EXPECT_FALSE(Calendar().TrySign(1));
+
+  ReopenAt(At(3, 23));
+  EXPECT_FALSE(Calendar().CanSign());
+  ReopenAt(At(4, 0));
   EXPECT_TRUE(Calendar().CanSign());
   EXPECT_EQ(Calendar().SignDay(), 1);
 }

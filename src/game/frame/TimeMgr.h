@@ -16,6 +16,15 @@ class TimeMgr : public SingletonMonoBehavior<TimeMgr> {
   static constexpr const char* kActiveTimeKey = "ActiveTimeKey";
   static constexpr const char* kGameTimeKey = "GameTimeKey";
 
+  // How far after now a stored time may lie and still be a clock set back a little, which the
+  // countdowns wait out until the clock catches up. A stored time further ahead was left by a clock
+  // that once ran far ahead (or is damage): it counts as now, so nothing waits for years.
+  static constexpr int kFarAheadDays = 7;
+  static constexpr std::int64_t kFarAheadSeconds = kFarAheadDays * std::int64_t{86400};
+  static bool IsFarAhead(engine::DateTime stored, engine::DateTime now) {
+    return stored.SecondsSince(now) > kFarAheadSeconds;
+  }
+
   void Init();
   void Tick();
   void Clear();

@@ -1,13 +1,12 @@
 #include "game/rewards/GiftData.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "game/frame/Send.h"
+#include "game/frame/TimeMgr.h"
 #include "game/rewards/RewardAmount.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/rewards/StoredKey.h"
@@ -65,18 +64,18 @@ double GiftData::WaitSeconds() const {
   return static_cast<double>(data->Time) * 60.0;
 }
 
-// Real seconds since the countdown began; a start after now counts none yet.
+// Real seconds since the countdown began; negative while a clock set back catches up.
 double GiftData::SecondsCounted() const {
-  return static_cast<double>(std::max<std::int64_t>(engine::Clock::Now().SecondsSince(StateChangeTime()), 0));
+  return static_cast<double>(engine::Clock::Now().SecondsSince(StateChangeTime()));
 }
 
-// A countdown that began after now means the clock was set back since, or once ran far ahead: it
-// counts from now, so the wait is never longer than the gift's own minutes.
+// A countdown that began far after now was started by a clock that once ran far ahead: it counts
+// from now, so the gift does not wait for the clock to get there.
 void GiftData::BringStartBackToNow() {
   const engine::DateTime now = engine::Clock::Now();
-  if (now.SecondsSince(StateChangeTime()) >= 0) return;
+  if (!TimeMgr::IsFarAhead(StateChangeTime(), now)) return;
   engine::Log::Warning("gift " + std::to_string(Id()) + " began its countdown at " +
-                       StateChangeTime().ToString() + ", after now; it counts from now");
+                       StateChangeTime().ToString() + ", far after now; it counts from now");
   SetStateChangeTime(now);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "game/frame/TimeMgr.h"
 #include "game/store/LocalDataBuffer.h"
 #include "game/tables/RefGift.h"
 
@@ -36,12 +37,12 @@ void GiftMgr::Tick() {
   if (days > 0) {
     Reset();
     SetRefreshTime(now);
-  } else if (days < 0) {
-    // Started on a later day: the clock was set back since, or once ran far ahead. Today counts as
-    // the day it started, so the chain starts over at the next midnight, not when the clock gets
-    // back to that day.
+  } else if (days < -TimeMgr::kFarAheadDays) {
+    // Started far after today, by a clock that once ran far ahead: today counts as the day it
+    // started, so the chain starts over at the next midnight, not when the clock gets there. A clock
+    // set back a few days waits for the start's day to pass, as before.
     engine::Log::Warning("the gift chain was started on " + RefreshTime().ToString() +
-                         ", a later day; it counts as started today");
+                         ", far after today; it counts as started today");
     SetRefreshTime(now);
   }
   for (const auto& gift : giftDataList) gift->Tick();

@@ -1,8 +1,6 @@
 #include "game/rewards/RewardMgr.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/PersonMgr.h"
+#include "game/frame/TimeMgr.h"
 #include "game/store/LocalDataBuffer.h"
 
 void RewardMgr::Init() {
@@ -67,11 +66,10 @@ RewardData* RewardMgr::GetRewardData(RewardType type) {
   return nullptr;
 }
 
-// Real seconds, so summer time beginning or ending during the count changes nothing; a count that
-// began after now has all of its time still to go.
+// Real seconds, so summer time beginning or ending during the count changes nothing; a clock set
+// back makes the wait longer until it catches up.
 double RewardMgr::GetFreeSpinLeftTime() const {
-  const std::int64_t counted = std::max<std::int64_t>(engine::Clock::Now().SecondsSince(SpinTime()), 0);
-  return FreeSpinTime - static_cast<double>(counted);
+  return FreeSpinTime - static_cast<double>(engine::Clock::Now().SecondsSince(SpinTime()));
 }
 
 void RewardMgr::StartFreeSpinCounting() {
@@ -90,13 +88,13 @@ void RewardMgr::CheckState() {
   }
 }
 
-// A count that began after now means the clock was set back since, or once ran far ahead: it counts
-// from now, so the free spin never waits longer than its three hours.
+// A count that began far after now was started by a clock that once ran far ahead: it counts from
+// now, so the free spin does not wait for the clock to get there.
 void RewardMgr::BringSpinTimeBackToNow() {
   const engine::DateTime now = engine::Clock::Now();
-  if (now.SecondsSince(SpinTime()) >= 0) return;
+  if (!TimeMgr::IsFarAhead(SpinTime(), now)) return;
   engine::Log::Warning("the free spin count began at " + SpinTime().ToString() +
-                       ", after now; it counts from now");
+                       ", far after now; it counts from now");
   SetSpinTime(now);
 }
 

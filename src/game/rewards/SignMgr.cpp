@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "game/frame/Send.h"
+#include "game/frame/TimeMgr.h"
 #include "game/rewards/RewardAmount.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/store/LocalDataBuffer.h"
@@ -113,13 +114,14 @@ bool SignMgr::TrySign(int times) {
   return TrySign(times, day);
 }
 
-// A claim dated after today means the clock was set back since, or once ran far ahead: it counts as
-// today's claim, so the next day can be claimed tomorrow rather than when the clock gets back there.
+// A claim dated far after today was made by a clock that once ran far ahead: it counts as today's
+// claim, so the next day can be claimed tomorrow rather than when the clock gets there. A clock set
+// back a few days keeps the next day locked until it passes the claim's date.
 void SignMgr::BringLastSignDateBackToToday() {
   const engine::DateTime now = engine::Clock::Now();
-  if (engine::DateTime::CalendarDaysBetween(LastSinDate(), now) >= 0) return;
+  if (engine::DateTime::CalendarDaysBetween(LastSinDate(), now) >= -TimeMgr::kFarAheadDays) return;
   engine::Log::Warning("the last sign-in claim is dated " + LastSinDate().ToString() +
-                       ", after today; it counts as today's");
+                       ", far after today; it counts as today's");
   SetLastSinDate(now);
 }
 

@@ -38,12 +38,14 @@ std::int64_t StoredSeconds(const char* key, std::int64_t fallback) {
   return fallback;
 }
 
-// A stored time after now means the clock was set back since, or once ran far ahead: it counts as
-// now, so what is measured from it starts again instead of waiting for the clock to get there. One
-// before the calendar's first day is damage and reads as that day, which keeps every span in range.
+// A stored time far after now was left by a clock that once ran far ahead: it counts as now, so what
+// is measured from it starts again instead of waiting for the clock to get there (a clock set back a
+// little is waited out). One before the calendar's first day is damage and reads as that day, which
+// keeps every span in range.
 std::optional<std::int64_t> TimeOutOfRangeFixed(const char* key, std::int64_t stored, std::int64_t now) {
   const std::int64_t earliest = std::min(engine::DateTime::MinValue().ToUnix(), now);
-  const std::int64_t fixed = std::clamp(stored, earliest, now);
+  std::int64_t fixed = std::max(stored, earliest);
+  if (fixed > now && fixed - now > TimeMgr::kFarAheadSeconds) fixed = now;
   if (fixed == stored) return std::nullopt;
   engine::Log::Warning(std::string("RateMgr: ") + key + " " + std::to_string(stored) +
                        " lies outside the clock's span; it reads as " + std::to_string(fixed));
