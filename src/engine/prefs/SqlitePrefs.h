@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -53,6 +54,8 @@ class SqlitePrefs : public PrefsStore {
   int FailedSaves() const override { return failedSaves_; }
 
   const std::filesystem::path& File() const { return file_; }
+  // Every value as this store holds it (saved or pending), in key order.
+  const std::map<std::string, MemoryPrefs::Value>& Values() const { return values_.Values(); }
   bool HasUnsavedChanges() const { return clearPending_ || !changedKeys_.empty(); }
 
  private:
