@@ -418,7 +418,8 @@ void MakeDamagedIndexFile(const fs::path& file) {
   {
     RawDb raw(file);
     raw.Run("PRAGMA journal_mode = DELETE");
-    indexPage = std::stoi(raw.Text("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'"));
+    indexPage =
+        std::stoi(raw.Text("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'"));
   }
   ASSERT_GT(indexPage, 1);
   std::string bytes = ReadBytes(file);
@@ -604,7 +605,8 @@ TEST_P(UnusableSaveTest, IsRefusedWithTheReasonAndNeverMovedAside) {
   EXPECT_EQ(ReadBytes(file_), bytes);
   EXPECT_EQ(ReadBytes(WithSuffix(file_, "-wal")), wal);
   Open();
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(store_->GetInt("ExerciseLevel_TypeWarmUp_Id" + std::to_string(i), 0), 40 + i);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(store_->GetInt("ExerciseLevel_TypeWarmUp_Id" + std::to_string(i), 0), 40 + i);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, UnusableSaveTest, ::testing::ValuesIn(kUnusableCases),

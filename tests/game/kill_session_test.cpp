@@ -49,14 +49,13 @@ std::string Session() {
       "tap GuideWindow/BtnRoot/btn_energy\nwait 0.2\n"
       "tap GuideWindow/BtnRoot/BtnUpgrade\nwait 0.2\n";
   for (int i = 0; i < 130; ++i) s += "tap MainWindow/Energy/btn_energy\nwait 0.03\n";
-  s +=
-      "tap MainWindow/Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount\n"
-      "tap MainWindow/Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount\n"
-      "tap MainWindow/Bottom/Upgrade/CommonUpgrade/Viewport/Content/#0/BtnUpgrade\n"
-      "wait 1.5\nads on\nwait 2\n"
-      "tap DayWindow/btn_collect\nad watch\nwait 2\n"
-      "tap GuideWindow/BtnRoot/BtnUpgradeCount\nwait 0.5\n"
-      "tap MainWindow/Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount\n";
+  s += "tap MainWindow/Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount\n"
+       "tap MainWindow/Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount\n"
+       "tap MainWindow/Bottom/Upgrade/CommonUpgrade/Viewport/Content/#0/BtnUpgrade\n"
+       "wait 1.5\nads on\nwait 2\n"
+       "tap DayWindow/btn_collect\nad watch\nwait 2\n"
+       "tap GuideWindow/BtnRoot/BtnUpgradeCount\nwait 0.5\n"
+       "tap MainWindow/Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount\n";
   for (int i = 0; i < 8; ++i) {
     s += "tap MainWindow/Bottom/Upgrade/CommonUpgrade/Viewport/Content/#1/BtnUpgrade\nwait 0.4\n";
     for (int j = 0; j < 10; ++j) s += "tap MainWindow/Energy/btn_energy\nwait 0.05\n";
@@ -366,8 +365,7 @@ TEST_F(KillSessionTest, AKillAtAnyMomentLosesAtMostTheLastSecondAndNeverASave) {
       ++finished;
     }
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
       "kill test: %d runs, %d intact saves (%d killed inside a save), worst loss %.3f s of play, %.1f s wall "
       "time\n",

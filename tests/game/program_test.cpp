@@ -254,7 +254,8 @@ TEST_F(ProgramTest, SavesThatFailDuringAHeadlessRunMakeItExitNonZero) {
                                   script.string(), "--resources", PULSEGYM_SOURCE_DIR "/resources"},
                                  96 * 1024);
   EXPECT_EQ(outcome.exit, 4) << outcome.errors;
-  EXPECT_NE(outcome.errors.find("Prefs: could not save to " + (data / "prefs.db").string()), std::string::npos)
+  EXPECT_NE(outcome.errors.find("Prefs: could not save to " + (data / "prefs.db").string()),
+            std::string::npos)
       << outcome.errors;
   EXPECT_NE(outcome.errors.find("save(s) of this run failed"), std::string::npos) << outcome.errors;
   EXPECT_FALSE(AnyBrokenFile(data));
@@ -300,8 +301,8 @@ TEST_F(ProgramTest, ResourcesWithoutTheTablesStopStartUpBeforeTheSaveIsTouched) 
   };
   for (const Case& c : cases) {
     const fs::path data = dir / ("data-" + c.resources.filename().string());
-    Outcome outcome = RunCapturing({"--headless", "--seconds", "1", "--data-dir", data.string(), "--resources",
-                                    c.resources.string()});
+    Outcome outcome = RunCapturing(
+        {"--headless", "--seconds", "1", "--data-dir", data.string(), "--resources", c.resources.string()});
     EXPECT_EQ(outcome.exit, 3) << c.resources;
     EXPECT_NE(outcome.errors.find("pulsegym: cannot start: the resource folder \"" + c.resources.string() +
                                   "\" " + c.message),

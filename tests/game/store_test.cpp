@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs/PrefsStore.h"
-#include "game/store/LocalDataBuffer.h"
-#include "game/store/LocalDataBufferDriver.h"
-#include "game/store/LocalSave.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/rewards/GuideState.h"
 #include "game/runner/Script.h"
 #include "game/runner/ScriptRunner.h"
 #include "game/screens/SaveNotice.h"
+#include "game/store/LocalDataBuffer.h"
+#include "game/store/LocalDataBufferDriver.h"
+#include "game/store/LocalSave.h"
 #include "support/FaultyVfs.h"
 #include "support/GameRunFixture.h"
 
@@ -199,9 +199,18 @@ class DiskStoreTest : public ::testing::Test {
     fs::remove_all(data_);
   }
   void TearDown() override {
+    // The hooks see the test's own locals, which are gone by now.
+    if (vfs_) vfs_->OnWalWrite(nullptr);
     host_.reset();
+    vfs_.reset();
     engine::Clock::Reset();
     fs::remove_all(data_);
+  }
+
+  // Must exist before the save is opened, and outlive it.
+  FaultyVfs& Vfs() {
+    if (!vfs_) vfs_ = std::make_unique<FaultyVfs>();
+    return *vfs_;
   }
 
   void Boot() {
@@ -231,12 +240,14 @@ class DiskStoreTest : public ::testing::Test {
 
   static std::string Taps(int count, double gap) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += "tap MainWindow/Energy/btn_energy\nwait " + std::to_string(gap) + "\n";
+    for (int i = 0; i < count; ++i)
+      text += "tap MainWindow/Energy/btn_energy\nwait " + std::to_string(gap) + "\n";
     return text;
   }
 
   engine::LogCapture log_;
   fs::path data_;
+  std::unique_ptr<FaultyVfs> vfs_;
   std::unique_ptr<GameHost> host_;
 };
 
@@ -268,9 +279,8 @@ TEST_F(DiskStoreTest, DirectWritesReachTheDiskWithinASecond) {
 
 // Saves asked for by progress come at most once a second, and not at all while nothing changes.
 TEST_F(DiskStoreTest, ProgressSavesComeAtMostOncePerSecondAndOnlyAfterAChange) {
-  FaultyVfs vfs;
   std::vector<std::int64_t> saveFrames;
-  vfs.OnWalWrite([&] {
+  Vfs().OnWalWrite([&] {
     if (saveFrames.empty() || saveFrames.back() != engine::Time::FrameCount())
       saveFrames.push_back(engine::Time::FrameCount());
   });
@@ -286,11 +296,10 @@ TEST_F(DiskStoreTest, ProgressSavesComeAtMostOncePerSecondAndOnlyAfterAChange) {
   for (std::size_t i = 1; i < saveFrames.size(); ++i) {
     EXPECT_GE(saveFrames[i] - saveFrames[i - 1], 60) << "save " << i;
   }
-  host_.reset();
 }
 
 TEST_F(DiskStoreTest, AFailingSaveShowsTheNoticeKeepsTryingAndRecovers) {
-  FaultyVfs vfs;
+  FaultyVfs& vfs = Vfs();
   Boot();
   host_->Advance(1.1);
   EXPECT_FALSE(NoticeShown());
@@ -311,7 +320,6 @@ TEST_F(DiskStoreTest, AFailingSaveShowsTheNoticeKeepsTryingAndRecovers) {
   EXPECT_FALSE(NoticeShown());
   EXPECT_FALSE(host_->Store().SaveFailing());
   EXPECT_EQ(Disk("probe"), "1");
-  host_.reset();
 }
 
 }  // namespace durability

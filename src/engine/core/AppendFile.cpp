@@ -17,7 +17,7 @@ bool AppendFile::Open(const std::filesystem::path& path, std::string& error) {
     error = errno == ELOOP ? "it is a symbolic link, which is never followed" : std::strerror(errno);
     return false;
   }
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     error = "it is not a regular file";

@@ -33,9 +33,10 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Claim(const fs::path& folder, st
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     const int code = errno;
-    error = "the data folder " + Quoted(folder) + " cannot be written (" +
-            (code == ELOOP ? std::string(kFileName) + " is a symbolic link" : std::string(std::strerror(code))) +
-            ")";
+    error =
+        "the data folder " + Quoted(folder) + " cannot be written (" +
+        (code == ELOOP ? std::string(kFileName) + " is a symbolic link" : std::string(std::strerror(code))) +
+        ")";
     return nullptr;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -4,8 +4,8 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -546,7 +546,8 @@ bool SqlitePrefs::Save() {
     ++failedSaves_;
     // A disk that stays full would otherwise write this line every second.
     if (!failing_ || message != failureMessage_) {
-      Log::Error("Prefs: could not save to " + file_.string() + " (" + message + "); the changes stay pending");
+      Log::Error("Prefs: could not save to " + file_.string() + " (" + message +
+                 "); the changes stay pending");
     }
     failing_ = true;
     failureMessage_ = message;

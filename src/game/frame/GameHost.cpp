@@ -53,14 +53,17 @@ std::string GameHost::CheckResources() {
   const std::filesystem::path& root = engine::Resources::Root();
   std::error_code ec;
   if (!std::filesystem::is_directory(root, ec)) {
-    return "the resource folder \"" + root.string() + "\" does not exist; --resources names the game's resources folder";
+    return "the resource folder \"" + root.string() +
+           "\" does not exist; --resources names the game's resources folder";
   }
   // One missing or damaged table only costs what it holds (it is logged); none at all is not the game.
-  const std::string tables[] = {TableName<RefUnits>(),   TableName<RefLanguage>(), TableName<RefExerciseData>(),
-                                TableName<RefPersonData>(), TableName<RefDay>(),   TableName<RefGift>(),
-                                TableName<RefSign>(),      TableName<RefSpin>(),  TableName<RefGuide>()};
+  const std::string tables[] = {
+      TableName<RefUnits>(),      TableName<RefLanguage>(), TableName<RefExerciseData>(),
+      TableName<RefPersonData>(), TableName<RefDay>(),      TableName<RefGift>(),
+      TableName<RefSign>(),       TableName<RefSpin>(),     TableName<RefGuide>()};
   for (const std::string& table : tables) {
-    if (engine::Resources::Locate(std::string(LocalAssetMgr::basic_refdata) + table, engine::ResourceKind::Text))
+    if (engine::Resources::Locate(std::string(LocalAssetMgr::basic_refdata) + table,
+                                  engine::ResourceKind::Text))
       return "";
   }
   return "the resource folder \"" + root.string() + "\" holds none of the game's tables (" +
@@ -117,7 +120,8 @@ void GameHost::OpenStore() {
   std::string error;
   const std::filesystem::path file = options_.dataDir / "prefs.db";
   store_ = engine::SqlitePrefs::Open(file, &error);
-  if (!store_) startError_ = "the save \"" + file.string() + "\" cannot be used: " + error + "; it is left as it is";
+  if (!store_)
+    startError_ = "the save \"" + file.string() + "\" cannot be used: " + error + "; it is left as it is";
 }
 
 void GameHost::Boot() {

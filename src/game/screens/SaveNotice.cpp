@@ -12,12 +12,13 @@ namespace {
 
 constexpr engine::Color kStripColor{0.70f, 0.11f, 0.13f, 0.94f};
 constexpr engine::Color kEdgeColor{1.0f, 0.82f, 0.25f, 1.0f};
-constexpr float kStripHeight = 190.0f;
+constexpr float kStripHeight = 180.0f;
 constexpr float kEdgeHeight = 8.0f;
 // Below the balance header, so the numbers the player watches stay visible.
 constexpr float kTopOffset = 250.0f;
 
-engine::Text* AddLine(engine::Transform* parent, const char* name, const char* text, int size, float y) {
+engine::Text* AddLine(engine::Transform* parent, const char* name, const char* text, int size, float y,
+                      engine::FontStyle style) {
   engine::GameObject* go = engine::GameObject::Create(name, parent);
   engine::Transform* t = go->transform();
   t->anchorMin = {0, 0.5f};
@@ -27,6 +28,7 @@ engine::Text* AddLine(engine::Transform* parent, const char* name, const char* t
   auto* label = go->AddComponent<engine::Text>();
   label->text = text;
   label->fontSize = size;
+  label->fontStyle = style;
   label->alignment = engine::TextAnchor::MiddleCenter;
   label->raycastTarget = false;
   return label;
@@ -76,7 +78,7 @@ void SaveNotice::Show() {
   line->color = kEdgeColor;
   line->raycastTarget = false;
 
-  AddLine(t, "Title", kTitle, 52, 32.0f);
-  AddLine(t, "Detail", kDetail, 36, -42.0f);
+  AddLine(t, "Title", kTitle, 48, 30.0f, engine::FontStyle::Bold);
+  AddLine(t, "Detail", kDetail, 34, -40.0f, engine::FontStyle::Normal);
   strip_ = strip;
 }

@@ -10,7 +10,7 @@ class SaveNotice : public engine::Component {
  public:
   static constexpr const char* kObjectName = "SaveNotice";
   static constexpr const char* kTitle = "YOUR PROGRESS IS NOT BEING SAVED";
-  static constexpr const char* kDetail = "The game keeps trying. Free some disk space or check the save folder.";
+  static constexpr const char* kDetail = "The game keeps trying. Check the free space on the disk.";
 
   void Update() override;
   bool IsShown() const;

@@ -8,11 +8,11 @@ namespace {
 
 // What the economy, the rewards and the guide already announce when a player's progress changes.
 constexpr SendType kProgressMessages[] = {
-    SendType::GoldChange,         SendType::DiamondChange,       SendType::ExerciseLevelChange,
-    SendType::ExerciseUnlock,     SendType::GroupsLevelChange,   SendType::DayUp,
-    SendType::PersonUnlock,       SendType::SignStateChange,     SendType::SignDayChange,
-    SendType::GiftStateChange,    SendType::GuideStateChange,    SendType::GuideComplete,
-    SendType::OfflineCollect,     SendType::UpgradeCountChange,  SendType::MusicStateChange,
+    SendType::GoldChange,           SendType::DiamondChange,      SendType::ExerciseLevelChange,
+    SendType::ExerciseUnlock,       SendType::GroupsLevelChange,  SendType::DayUp,
+    SendType::PersonUnlock,         SendType::SignStateChange,    SendType::SignDayChange,
+    SendType::GiftStateChange,      SendType::GuideStateChange,   SendType::GuideComplete,
+    SendType::OfflineCollect,       SendType::UpgradeCountChange, SendType::MusicStateChange,
     SendType::VibrationStateChange,
 };
 
