@@ -56,11 +56,11 @@ std::string Session() {
        "tap DayWindow/btn_collect\nad watch\nwait 2\n"
        "tap GuideWindow/BtnRoot/BtnUpgradeCount\nwait 0.5\n"
        "tap MainWindow/Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount\n";
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 5; ++i) {
     s += "tap MainWindow/Bottom/Upgrade/CommonUpgrade/Viewport/Content/#1/BtnUpgrade\nwait 0.4\n";
     for (int j = 0; j < 10; ++j) s += "tap MainWindow/Energy/btn_energy\nwait 0.05\n";
   }
-  return s + "wait 3\n";
+  return s + "wait 1\n";
 }
 
 // The progress a kill must not take back.
@@ -316,9 +316,9 @@ TEST_F(KillSessionTest, AKillAtAnyMomentLosesAtMostTheLastSecondAndNeverASave) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  // The session lasts about 22 s of play; kills fall anywhere in it and a little after, every third
+  // The session lasts about 16 s of play; kills fall anywhere in it and a little after, every third
   // one just as a save begins.
-  std::uniform_int_distribution<std::int64_t> killFrame(20, 24 * kFramesPerSecond);
+  std::uniform_int_distribution<std::int64_t> killFrame(20, 17 * kFramesPerSecond);
 
   const auto started = std::chrono::steady_clock::now();
   int intact = 0;

@@ -78,7 +78,7 @@ void SaveNotice::Show() {
   line->color = kEdgeColor;
   line->raycastTarget = false;
 
-  AddLine(t, "Title", kTitle, 48, 30.0f, engine::FontStyle::Bold);
-  AddLine(t, "Detail", kDetail, 34, -40.0f, engine::FontStyle::Normal);
+  AddLine(t, "Title", kTitle, 42, 30.0f, engine::FontStyle::Bold);
+  AddLine(t, "Detail", kDetail, 32, -38.0f, engine::FontStyle::Normal);
   strip_ = strip;
 }
