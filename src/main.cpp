@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/WindowRunner.h"
 #include "engine/res/Resources.h"
@@ -27,6 +28,29 @@ namespace {
 constexpr double kDefaultHeadlessSeconds = 3.0;
 constexpr int kExitNoWindow = 1;
 constexpr int kExitScriptUnreadable = 2;
+constexpr int kExitCannotStart = 3;
+constexpr int kExitSaveFailed = 4;
+
+bool ShowsAWindow(const CommandLine& cl) {
+  return cl.script.empty() && !cl.headless && !cl.offscreen;
+}
+
+// What stops the game before it starts is said on stderr and, for a player who started it from a
+// desktop, in a message box.
+int RefuseStart(const CommandLine& cl, const std::string& why) {
+  const std::string text = "Pulse Gym cannot start: " + why + ".";
+  std::fprintf(stderr, "pulsegym: cannot start: %s\n", why.c_str());
+  if (ShowsAWindow(cl)) engine::ShowErrorBox("Pulse Gym", text);
+  return kExitCannotStart;
+}
+
+// A run whose progress did not all reach the disk must not end like one that did.
+int ExitStatus(const GameHost& host, int status) {
+  if (host.FailedSaves() == 0) return status;
+  std::fprintf(stderr, "pulsegym: %d save(s) of this run failed; see the log in the data folder\n",
+               host.FailedSaves());
+  return kExitSaveFailed;
+}
 
 GameOptions OptionsFrom(const CommandLine& cl, bool headless = true) {
   GameOptions options;
@@ -71,6 +95,7 @@ int RunScript(const CommandLine& cl) {
   }
   StartHeadlessClock(cl);
   GameHost host(OptionsFrom(cl));
+  if (!host.StartError().empty()) return RefuseStart(cl, host.StartError());
   host.Boot();
   host.Frames(1);
   ScriptRunnerOptions runnerOptions;
@@ -79,24 +104,26 @@ int RunScript(const CommandLine& cl) {
   const int failed = runner.Run(script);
   SaveHeadlessScreenshot(cl, host);
   host.Quit();
-  return failed == 0 ? 0 : 1;
+  return ExitStatus(host, failed == 0 ? 0 : 1);
 }
 
 int RunHeadless(const CommandLine& cl) {
   StartHeadlessClock(cl);
   GameHost host(OptionsFrom(cl));
+  if (!host.StartError().empty()) return RefuseStart(cl, host.StartError());
   engine::Log::Info("data folder: " + cl.dataDir.string());
   host.Boot();
   host.Advance(cl.seconds.value_or(kDefaultHeadlessSeconds));
   SaveHeadlessScreenshot(cl, host);
   host.Quit();
-  return 0;
+  return ExitStatus(host, 0);
 }
 
 // Plays in a window on the real clock, or with --offscreen in memory without a display (which,
 // having no close button, stops after --seconds or a few seconds).
 int RunWindow(const CommandLine& cl, std::chrono::steady_clock::time_point programStart) {
   GameHost host(OptionsFrom(cl, false));
+  if (!host.StartError().empty()) return RefuseStart(cl, host.StartError());
   engine::Log::Info("data folder: " + cl.dataDir.string());
   engine::WindowRunner window(host.App());
   engine::WindowOptions options;
@@ -115,7 +142,7 @@ int RunWindow(const CommandLine& cl, std::chrono::steady_clock::time_point progr
   if (!cl.screenshot.empty()) window.SaveScreenshot(cl.screenshot);
   host.Quit();
   if (cl.timing) std::printf("timing: %s\n", timing.Describe().c_str());
-  return 0;
+  return ExitStatus(host, 0);
 }
 
 }  // namespace
@@ -137,6 +164,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   ApplyProcessSettings(cl, argc > 0 ? argv[0] : nullptr);
+  // Before the data folder is touched: a game without its data must not open, let alone change, a save.
+  if (std::string missing = GameHost::CheckResources(); !missing.empty()) return RefuseStart(cl, missing);
   if (!cl.script.empty()) return RunScript(cl);
   if (cl.headless) return RunHeadless(cl);
   return RunWindow(cl, programStart);

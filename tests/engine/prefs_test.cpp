@@ -27,6 +27,7 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "support/FaultyVfs.h"
 
 namespace engine {
 namespace {
@@ -403,6 +404,36 @@ void MakeDamagedFile(const fs::path& file) {
   WriteBytes(file, bytes);
 }
 
+// A save of ours whose primary-key index no longer matches its rows: one key in the index is spelled
+// differently from the row it points at. The quick check cannot see this (it does not compare indexes
+// with their tables); every later write to that key goes wrong.
+void MakeDamagedIndexFile(const fs::path& file) {
+  {
+    auto store = SqlitePrefs::Open(file);
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < 20; ++i) store->SetInt("ExerciseLevel_Id" + std::to_string(i) + "a", i);
+    ASSERT_TRUE(store->Save());
+  }
+  int indexPage = 0;
+  {
+    RawDb raw(file);
+    raw.Run("PRAGMA journal_mode = DELETE");
+    indexPage =
+        std::stoi(raw.Text("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'"));
+  }
+  ASSERT_GT(indexPage, 1);
+  std::string bytes = ReadBytes(file);
+  const std::size_t pageStart = static_cast<std::size_t>(indexPage - 1) * 4096;
+  const std::size_t at = bytes.find("ExerciseLevel_Id7a", pageStart);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_LT(at, pageStart + 4096) << "the key must be found inside the index page";
+  bytes[at + 17] = 'b';  // "...Id7b" still sorts between its neighbours
+  WriteBytes(file, bytes);
+  RawDb raw(file);
+  ASSERT_EQ(raw.Text("PRAGMA quick_check"), "ok") << "the damage must be one the quick check misses";
+  ASSERT_NE(raw.Text("PRAGMA integrity_check"), "ok");
+}
+
 const BrokenCase kBrokenCases[] = {
     {"RandomBytes", [](const fs::path& file) { WriteBytes(file, RandomBytes(8192)); },
      "is not a SQLite database"},
@@ -439,6 +470,7 @@ const BrokenCase kBrokenCases[] = {
      },
      "was written by a newer version of the game (user_version 2)"},
     {"DamagedPage", MakeDamagedFile, "fails the integrity check (Page "},
+    {"DamagedIndex", MakeDamagedIndexFile, "fails the integrity check ("},
 };
 
 class BrokenFileTest : public SqlitePrefsTest, public ::testing::WithParamInterface<BrokenCase> {};
@@ -525,6 +557,103 @@ TEST_F(SqlitePrefsTest, ReadOnlyFolderGivesNullAndLeavesABrokenFileThere) {
   EXPECT_TRUE(log.Contains("Prefs: cannot use " + (folder_ / "new.db").string()));
   fs::permissions(folder_, fs::perms::owner_all);
   EXPECT_EQ(ReadBytes(file_), bytes);
+}
+
+// --- A sound save that cannot be used just now ----------------------------------------------------
+
+struct UnusableCase {
+  const char* name;
+  FaultyVfs::Fault fault;
+  const char* reason;
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const UnusableCase kUnusableCases[] = {
+    {"NoWritePermission", FaultyVfs::Fault::ReadOnly, "it cannot be written (no write permission"},
+    {"ReadError", FaultyVfs::Fault::ReadError, "input/output error"},
+    {"DiskFull", FaultyVfs::Fault::DiskFull, "input/output error"},
+    {"LockedByAnotherProcess", FaultyVfs::Fault::Locked, "it is in use by another process"},
+};
+
+class UnusableSaveTest : public SqlitePrefsTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+// The player's save, as a killed game leaves it: the last saves still in the -wal, the -shm lost (as
+// after a reboot), so opening it has to rebuild the index and read the log.
+TEST_P(UnusableSaveTest, IsRefusedWithTheReasonAndNeverMovedAside) {
+  Open();
+  for (int i = 0; i < 9; ++i) store_->SetInt("ExerciseLevel_TypeWarmUp_Id" + std::to_string(i), 40 + i);
+  ASSERT_TRUE(store_->Save());
+  store_.reset();
+  fs::remove(WithSuffix(file_, "-shm"));
+  const std::string bytes = ReadBytes(file_);
+  const std::string wal = ReadBytes(WithSuffix(file_, "-wal"));
+
+  {
+    FaultyVfs vfs;
+    vfs.Set(GetParam().fault);
+    LogCapture log;
+    EXPECT_EQ(SqlitePrefs::Open(file_), nullptr);
+    EXPECT_TRUE(BrokenFiles(folder_).empty()) << "a sound save is never moved aside";
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_TRUE(log.Contains("Prefs: cannot use " + file_.string() + " (" + GetParam().reason))
+        << log.Lines()[0].text;
+  }
+  EXPECT_EQ(ReadBytes(file_), bytes);
+  EXPECT_EQ(ReadBytes(WithSuffix(file_, "-wal")), wal);
+  Open();
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(store_->GetInt("ExerciseLevel_TypeWarmUp_Id" + std::to_string(i), 0), 40 + i);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnusableSaveTest, ::testing::ValuesIn(kUnusableCases),
+                         [](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
+
+TEST_F(SqlitePrefsTest, SavesThatFailAreReportedUntilOneWorksAgain) {
+  {
+    FaultyVfs vfs;
+    Open();
+    store_->SetInt("Gold", 1);
+    ASSERT_TRUE(store_->Save());
+    EXPECT_FALSE(store_->SaveFailing());
+    vfs.Set(FaultyVfs::Fault::DiskFull);
+    LogCapture log;
+    store_->SetInt("Gold", 2);
+    EXPECT_FALSE(store_->Save());
+    EXPECT_TRUE(store_->SaveFailing());
+    store_->SetInt("Gold", 3);
+    EXPECT_FALSE(store_->Save());
+    EXPECT_EQ(store_->FailedSaves(), 2);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "one line per run of failures, not one per retry";
+    EXPECT_TRUE(log.Contains("could not save to " + file_.string() + " (database or disk is full)"));
+    vfs.Set(FaultyVfs::Fault::None);
+    EXPECT_TRUE(store_->Save());
+    EXPECT_FALSE(store_->SaveFailing());
+    EXPECT_TRUE(log.Contains("Prefs: saving to " + file_.string() + " works again"));
+    store_.reset();
+  }
+  Open();
+  EXPECT_EQ(store_->GetInt("Gold", 0), 3);
+}
+
+TEST_F(SqlitePrefsTest, SettingTheStoredValueAgainIsNoChange) {
+  Open();
+  store_->SetInt("i", 1);
+  store_->SetFloat("f", -0.0f);
+  store_->SetString("s", "x");
+  ASSERT_TRUE(store_->Save());
+  store_->SetInt("i", 1);
+  store_->SetString("s", "x");
+  store_->DeleteKey("missing");
+  EXPECT_FALSE(store_->HasUnsavedChanges());
+  store_->SetFloat("f", 0.0f);
+  EXPECT_TRUE(store_->HasUnsavedChanges()) << "-0 and 0 are different floats";
+  ASSERT_TRUE(store_->Save());
+  store_->SetString("i", "1");
+  EXPECT_TRUE(store_->HasUnsavedChanges()) << "another kind is a change";
 }
 
 // --- Killed in the middle of saving ------------------------------------------------------------------

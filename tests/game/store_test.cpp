@@ -1,14 +1,29 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <locale>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/rewards/GuideState.h"
+#include "game/runner/Script.h"
+#include "game/runner/ScriptRunner.h"
+#include "game/screens/SaveNotice.h"
 #include "game/store/LocalDataBuffer.h"
 #include "game/store/LocalDataBufferDriver.h"
 #include "game/store/LocalSave.h"
+#include "support/FaultyVfs.h"
 #include "support/GameRunFixture.h"
 
 namespace {
@@ -144,3 +159,167 @@ TEST_F(StoreTest, RemovingTheDriverSaves) {
 }
 
 }  // namespace
+
+// --- Durable within a second, on the real save file ---------------------------------------------------
+
+namespace durability {
+
+namespace fs = std::filesystem;
+
+// Reads the save file the way the next start would, while the game still holds it open.
+std::optional<std::string> OnDisk(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::optional<std::string> value;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        value = text ? reinterpret_cast<const char*>(text) : "";
+      }
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+// The guide's first two steps: the guided tap and the guided first purchase; after them the main
+// screen takes taps.
+constexpr const char* kGuidedStart =
+    "wait 1\ntap GuideWindow/BtnRoot/btn_energy\nwait 0.2\ntap GuideWindow/BtnRoot/BtnUpgrade\nwait 0.2\n";
+
+class DiskStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Clock::Set(engine::DateTime::FromParts(2026, 12, 23, 10, 0, 0));
+    data_ = fs::temp_directory_path() / ("pulsegym-store-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(data_);
+  }
+  void TearDown() override {
+    // The hooks see the test's own locals, which are gone by now.
+    if (vfs_) vfs_->OnWalWrite(nullptr);
+    host_.reset();
+    vfs_.reset();
+    engine::Clock::Reset();
+    fs::remove_all(data_);
+  }
+
+  // Must exist before the save is opened, and outlive it.
+  FaultyVfs& Vfs() {
+    if (!vfs_) vfs_ = std::make_unique<FaultyVfs>();
+    return *vfs_;
+  }
+
+  void Boot() {
+    GameOptions options;
+    options.dataDir = data_;
+    options.logToStderr = false;
+    host_ = std::make_unique<GameHost>(options);
+    ASSERT_EQ(host_->StartError(), "");
+    host_->Boot();
+    host_->Frames(3);
+  }
+
+  void Play(const std::string& lines) {
+    Script script = Script::Parse(lines);
+    ASSERT_TRUE(script.Ok()) << script.error;
+    std::ostringstream out;
+    ScriptRunner runner(*host_, out);
+    EXPECT_EQ(runner.Run(script), 0) << out.str();
+  }
+
+  std::optional<std::string> Disk(const std::string& key) const { return OnDisk(data_ / "prefs.db", key); }
+
+  bool NoticeShown() {
+    SaveNotice* notice = host_->App().GetScene().FindObjectOfType<SaveNotice>();
+    return notice && notice->IsShown();
+  }
+
+  static std::string Taps(int count, double gap) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += "tap MainWindow/Energy/btn_energy\nwait " + std::to_string(gap) + "\n";
+    return text;
+  }
+
+  engine::LogCapture log_;
+  fs::path data_;
+  std::unique_ptr<FaultyVfs> vfs_;
+  std::unique_ptr<GameHost> host_;
+};
+
+// What a player loses to a kill 22 s into a fresh game: the guide's first steps and four warm-up levels.
+TEST_F(DiskStoreTest, PurchasesAndGuideStepsReachTheDiskWithinASecond) {
+  Boot();
+  Play("wait 21\n" + std::string(kGuidedStart) + Taps(8, 0.0) +
+       "tap MainWindow/Bottom/Upgrade/CommonUpgrade/Viewport/Content/#0/BtnUpgrade\n"
+       "tap MainWindow/Bottom/Upgrade/CommonUpgrade/Viewport/Content/#0/BtnUpgrade\n"
+       "tap MainWindow/Bottom/Upgrade/CommonUpgrade/Viewport/Content/#0/BtnUpgrade\n"
+       "expect level 0 WarmUp == 4\n");
+  const double goldAfterPurchases = std::stod(LocalSave::GetString("Gold", "0"));
+  host_->Advance(1.0);
+  EXPECT_EQ(Disk("ExerciseLevel_TypeWarmUp_Id0"), "4");
+  EXPECT_EQ(Disk("GuideStateKey_idEnergy"), std::to_string(static_cast<int>(State::Completed)));
+  EXPECT_EQ(Disk("GuideStateKey_idWarmUp"), std::to_string(static_cast<int>(State::Completed)));
+  // The balance goes through the direct store; income may have added to it since.
+  ASSERT_TRUE(Disk("Gold"));
+  EXPECT_GE(std::stod(*Disk("Gold")), goldAfterPurchases);
+  EXPECT_TRUE(Disk("FirstLoginTimeKey")) << "so the next start is not a brand-new game";
+}
+
+TEST_F(DiskStoreTest, DirectWritesReachTheDiskWithinASecond) {
+  Boot();
+  LocalSave::SetBool("OpenMusic", false);
+  host_->Advance(1.0);
+  EXPECT_EQ(Disk("OpenMusic"), "0");
+}
+
+// Saves asked for by progress come at most once a second, and not at all while nothing changes.
+TEST_F(DiskStoreTest, ProgressSavesComeAtMostOncePerSecondAndOnlyAfterAChange) {
+  std::vector<std::int64_t> saveFrames;
+  Vfs().OnWalWrite([&] {
+    if (saveFrames.empty() || saveFrames.back() != engine::Time::FrameCount())
+      saveFrames.push_back(engine::Time::FrameCount());
+  });
+  Boot();
+  // The guide's first tap; then, with no income yet, nothing changes.
+  Play("wait 1\ntap GuideWindow/BtnRoot/btn_energy\nwait 1.1\n");
+  saveFrames.clear();
+  host_->Advance(5.0);
+  EXPECT_TRUE(saveFrames.empty()) << saveFrames.size() << " saves while nothing was earned or bought";
+
+  Play("tap GuideWindow/BtnRoot/BtnUpgrade\nwait 0.2\n" + Taps(100, 0.1));
+  ASSERT_GE(saveFrames.size(), 9u) << "ten seconds of tapping";
+  for (std::size_t i = 1; i < saveFrames.size(); ++i) {
+    EXPECT_GE(saveFrames[i] - saveFrames[i - 1], 60) << "save " << i;
+  }
+}
+
+TEST_F(DiskStoreTest, AFailingSaveShowsTheNoticeKeepsTryingAndRecovers) {
+  FaultyVfs& vfs = Vfs();
+  Boot();
+  host_->Advance(1.1);
+  EXPECT_FALSE(NoticeShown());
+
+  vfs.Set(FaultyVfs::Fault::DiskFull);
+  LocalSave::SetInt("probe", 1);
+  host_->Advance(0.1);
+  EXPECT_TRUE(NoticeShown());
+  EXPECT_TRUE(host_->Store().SaveFailing());
+  const int failures = host_->FailedSaves();
+  EXPECT_GE(failures, 1);
+  host_->Advance(3.0);
+  EXPECT_GE(host_->FailedSaves(), failures + 2) << "tried again every second";
+  EXPECT_TRUE(log_.Contains("Prefs: could not save to " + (data_ / "prefs.db").string()));
+
+  vfs.Set(FaultyVfs::Fault::None);
+  host_->Advance(1.1);
+  EXPECT_FALSE(NoticeShown());
+  EXPECT_FALSE(host_->Store().SaveFailing());
+  EXPECT_EQ(Disk("probe"), "1");
+}
+
+}  // namespace durability

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <system_error>
+
+#include "engine/core/AppendFile.h"
 
 namespace engine {
 namespace {
@@ -12,7 +14,7 @@ constexpr std::size_t kMaxRecordedLines = 1'000'000;
 
 struct LogState {
   std::vector<LogLine> lines;
-  std::ofstream file;
+  AppendFile file;
   bool toStderr = true;
 };
 
@@ -61,26 +63,25 @@ void Log::Write(LogLevel level, std::string_view text) {
     s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxRecordedLines / 2);
   }
   s.lines.push_back({level, std::string(text)});
-  if (!s.toStderr && !s.file.is_open()) return;
+  if (!s.toStderr && !s.file.IsOpen()) return;
   std::string line = TimePrefix() + " [" + LevelName(level) + "] " + std::string(text) + "\n";
   if (s.toStderr) std::fwrite(line.data(), 1, line.size(), stderr);
-  if (s.file.is_open()) {
-    s.file << line;
-    s.file.flush();
-  }
+  if (s.file.IsOpen()) s.file.Append(line);
 }
 
 bool Log::OpenFile(const std::filesystem::path& path) {
   LogState& s = State();
-  s.file.close();
+  s.file.Close();
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  s.file.open(path, std::ios::app);
-  return s.file.is_open();
+  std::string error;
+  if (s.file.Open(path, error)) return true;
+  Warning("the log file " + path.string() + " cannot be used (" + error + "); this run logs to stderr only");
+  return false;
 }
 
 void Log::CloseFile() {
-  State().file.close();
+  State().file.Close();
 }
 void Log::SetStderr(bool enabled) {
   State().toStderr = enabled;

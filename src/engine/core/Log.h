@@ -24,7 +24,8 @@ class Log {
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
-  // Appends to `path` (created with its folder when missing). Returns false when it cannot be opened.
+  // Appends to `path` (created with its folder when missing); a symbolic link or anything but a regular
+  // file there is refused. Returns false, with a warning saying why, when it cannot be opened.
   static bool OpenFile(const std::filesystem::path& path);
   static void CloseFile();
   static void SetStderr(bool enabled);

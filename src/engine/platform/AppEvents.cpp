@@ -1,10 +1,10 @@
 #include "engine/platform/AppEvents.h"
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/core/AppendFile.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -62,13 +62,17 @@ nlohmann::json ToJson(const AppEventParameters& parameters) {
 void Append(nlohmann::json line) {
   if (outputFile.empty()) return;
   line["time"] = Clock::Now().ToString();
-  std::ofstream out(outputFile, std::ios::app | std::ios::binary);
-  if (!out) {
-    Log::Error("analytics: cannot append to " + outputFile.string() + "; the event is kept in memory only");
+  AppendFile out;
+  std::string error;
+  if (!out.Open(outputFile, error)) {
+    Log::Error("analytics: cannot append to " + outputFile.string() + " (" + error +
+               "); the event is kept in memory only");
     return;
   }
   // Invalid UTF-8 in a name must not lose the line: it is replaced, not thrown on.
-  out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  if (!out.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n')) {
+    Log::Error("analytics: cannot append to " + outputFile.string() + "; the event is kept in memory only");
+  }
 }
 
 bool RefuseBeforeInit(const char* what) {

@@ -27,6 +27,9 @@ class PrefsStore {
   virtual void DeleteAll() = 0;
   // Returns false (and logs) when the values could not be made durable; the store keeps them in memory.
   virtual bool Save() = 0;
+  // Whether the latest Save failed (its changes still pending), and how many Saves failed so far.
+  virtual bool SaveFailing() const { return false; }
+  virtual int FailedSaves() const { return 0; }
 };
 
 // The store the running game reads and writes. The application installs one at boot

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -87,7 +89,9 @@ Problem Unavailable(std::string reason) {
   return {Problem::Kind::Unavailable, std::move(reason)};
 }
 
-Problem ProblemFromSqlite(sqlite3* db, bool fileExisted) {
+// Only SQLite's own verdict that the bytes are not a sound database makes a file broken; a full disk,
+// an I/O error, a lock or a permission says nothing about the save itself, which stays where it is.
+Problem ProblemFromSqlite(sqlite3* db) {
   int code = sqlite3_errcode(db) & 0xff;
   std::string message = sqlite3_errmsg(db);
   switch (code) {
@@ -97,11 +101,17 @@ Problem ProblemFromSqlite(sqlite3* db, bool fileExisted) {
       return Broken("is damaged (" + message + ")");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return Unavailable("is in use by another process (" + message + ")");
-    case SQLITE_NOMEM:
-      return Unavailable(message);
+      return Unavailable("it is in use by another process (" + message + ")");
+    case SQLITE_FULL:
+      return Unavailable("the disk is full (" + message + ")");
+    case SQLITE_IOERR:
+      return Unavailable("input/output error (" + message + ")");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+      return Unavailable("it cannot be opened for writing (" + message + ")");
     default:
-      if (fileExisted) return Broken("cannot be read (" + message + ")");
       return Unavailable(message);
   }
 }
@@ -136,9 +146,11 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-// The first problem quick_check reports ("ok" when the file is sound), or nullopt when it could not run.
-std::optional<std::string> QuickCheck(sqlite3* db) {
-  Statement stmt = Prepare(db, "PRAGMA quick_check(1)");
+// The first problem the full integrity check reports ("ok" when the file is sound), or nullopt when it
+// could not run. The quick check is not enough: it does not compare indexes with their rows, and a save
+// with a damaged key index fails (or silently misplaces) every write after it. The save is small.
+std::optional<std::string> IntegrityCheck(sqlite3* db) {
+  Statement stmt = Prepare(db, "PRAGMA integrity_check(1)");
   if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return std::nullopt;
   return OneLine(ColumnBytes(stmt.get(), 0));
 }
@@ -287,21 +299,23 @@ const std::string& SetUpSql() {
 std::optional<Problem> PrepareForUse(sqlite3* db, const fs::path& file, const FileFacts& facts) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   Statement journal = Prepare(db, "PRAGMA journal_mode = WAL");
-  if (!journal || sqlite3_step(journal.get()) != SQLITE_ROW) return Unavailable(sqlite3_errmsg(db));
+  if (!journal || sqlite3_step(journal.get()) != SQLITE_ROW) return ProblemFromSqlite(db);
   std::string mode = ColumnBytes(journal.get(), 0);
   journal.reset();
   if (!SameText(mode, "wal")) {
     Log::Warning("Prefs: " + file.string() + " cannot use a write-ahead log (journal mode is " + mode +
                  "); saves stay atomic but are slower");
   }
-  if (!Exec(db, "PRAGMA synchronous = FULL")) return Unavailable(sqlite3_errmsg(db));
+  if (!Exec(db, "PRAGMA synchronous = FULL")) return ProblemFromSqlite(db);
 
   bool stamped = facts.applicationId == SqlitePrefs::kApplicationId &&
                  facts.userVersion == SqlitePrefs::kSchemaVersion && facts.hasPrefsTable;
   if (!stamped && !Exec(db, SetUpSql().c_str())) {
-    std::string message = sqlite3_errmsg(db);
+    Problem problem = ProblemFromSqlite(db);
     if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
-    return Unavailable(message);
+    // Writing our own stamp into a file that passed every check cannot make it broken.
+    problem.kind = Problem::Kind::Unavailable;
+    return problem;
   }
   return std::nullopt;
 }
@@ -309,37 +323,34 @@ std::optional<Problem> PrepareForUse(sqlite3* db, const fs::path& file, const Fi
 // Opens `file` and reads it whole if it is a sound prefs file of ours, or a new or empty one. A foreign
 // file is only read, never written: even SQLite's checkpoint on close is turned off until it has passed.
 std::variant<Opened, Problem> TryOpen(const fs::path& file) {
-  bool existed = Exists(file);
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   RawConnection db(raw);
   if (rc != SQLITE_OK) {
-    std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    if (existed) return Broken("cannot be opened (" + message + ")");
-    return Unavailable(message);
+    if (raw) return ProblemFromSqlite(raw);
+    return Unavailable(sqlite3_errstr(rc));
   }
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    if (existed) return Broken("cannot be opened for writing");
-    return Unavailable("the file is read-only");
+    return Unavailable("it cannot be written (no write permission for the file or its folder)");
   }
 
-  std::optional<std::string> check = QuickCheck(db.get());
-  if (!check) return ProblemFromSqlite(db.get(), existed);
+  std::optional<std::string> check = IntegrityCheck(db.get());
+  if (!check) return ProblemFromSqlite(db.get());
   if (*check != "ok") return Broken("fails the integrity check (" + *check + ")");
 
   std::optional<FileFacts> facts = ReadFacts(db.get());
-  if (!facts) return ProblemFromSqlite(db.get(), existed);
+  if (!facts) return ProblemFromSqlite(db.get());
   if (std::optional<Problem> problem = CheckFacts(*facts)) return *problem;
 
   Opened opened;
   if (facts->hasPrefsTable) {
     std::optional<bool> ourShape = HasOurShape(db.get());
-    if (!ourShape) return ProblemFromSqlite(db.get(), existed);
+    if (!ourShape) return ProblemFromSqlite(db.get());
     if (!*ourShape) return Broken("has a prefs table of another shape");
-    if (!LoadValues(db.get(), opened.values)) return ProblemFromSqlite(db.get(), existed);
+    if (!LoadValues(db.get(), opened.values)) return ProblemFromSqlite(db.get());
   }
   if (std::optional<Problem> problem = PrepareForUse(db.get(), file, *facts)) return *problem;
   opened.db = std::move(db);
@@ -380,20 +391,22 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
   return aside;
 }
 
-bool EnsureFolder(const fs::path& file) {
+bool EnsureFolder(const fs::path& file, std::string& error) {
   if (!file.has_parent_path()) return true;
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   if (ec) {
     Log::Error("Prefs: cannot create the folder " + file.parent_path().string() + " (" + ec.message() +
                "); settings will not be saved");
+    error = "its folder cannot be created (" + ec.message() + ")";
     return false;
   }
   return true;
 }
 
-void LogUnavailable(const fs::path& file, const std::string& reason) {
+std::string LogUnavailable(const fs::path& file, const std::string& reason) {
   Log::Error("Prefs: cannot use " + file.string() + " (" + reason + "); settings will not be saved");
+  return reason;
 }
 
 bool Step(sqlite3_stmt* stmt) {
@@ -431,27 +444,31 @@ void SqlitePrefs::CloseConnection::operator()(sqlite3* db) const {
   sqlite3_close_v2(db);
 }
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file) {
-  if (!EnsureFolder(file)) return nullptr;
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file, std::string* error) {
+  std::string ignored;
+  std::string& why = error ? *error : ignored;
+  why.clear();
+  if (!EnsureFolder(file, why)) return nullptr;
 
   std::variant<Opened, Problem> result = TryOpen(file);
   if (const Problem* problem = std::get_if<Problem>(&result)) {
     if (problem->kind == Problem::Kind::Unavailable) {
-      LogUnavailable(file, problem->reason);
+      why = LogUnavailable(file, problem->reason);
       return nullptr;
     }
-    std::string error;
-    std::optional<fs::path> aside = MoveAside(file, error);
+    std::string moveError;
+    std::optional<fs::path> aside = MoveAside(file, moveError);
     if (!aside) {
       Log::Error("Prefs: " + file.string() + " " + problem->reason + " and could not be moved aside (" +
-                 error + "); settings will not be saved");
+                 moveError + "); settings will not be saved");
+      why = "it " + problem->reason + " and could not be moved aside (" + moveError + ")";
       return nullptr;
     }
     Log::Warning("Prefs: " + file.string() + " " + problem->reason + "; moved it to " + aside->string() +
                  " and started a fresh store");
     result = TryOpen(file);
     if (const Problem* again = std::get_if<Problem>(&result)) {
-      LogUnavailable(file, again->reason);
+      why = LogUnavailable(file, again->reason);
       return nullptr;
     }
   }
@@ -477,17 +494,30 @@ std::string SqlitePrefs::GetString(const std::string& key, const std::string& de
   return values_.GetString(key, defaultValue);
 }
 
+bool SqlitePrefs::Holds(const std::string& key, const MemoryPrefs::Value& value) const {
+  auto it = values_.Values().find(key);
+  if (it == values_.Values().end() || it->second.index() != value.index()) return false;
+  if (const float* stored = std::get_if<float>(&it->second)) {
+    // By bits: -0 is not 0, and a NaN stored stays the same NaN.
+    return std::bit_cast<std::uint32_t>(*stored) == std::bit_cast<std::uint32_t>(std::get<float>(value));
+  }
+  return it->second == value;
+}
+
 void SqlitePrefs::SetInt(const std::string& key, int value) {
+  if (Holds(key, value)) return;
   values_.SetInt(key, value);
   changedKeys_.insert(key);
 }
 
 void SqlitePrefs::SetFloat(const std::string& key, float value) {
+  if (Holds(key, value)) return;
   values_.SetFloat(key, value);
   changedKeys_.insert(key);
 }
 
 void SqlitePrefs::SetString(const std::string& key, const std::string& value) {
+  if (Holds(key, value)) return;
   values_.SetString(key, value);
   changedKeys_.insert(key);
 }
@@ -497,6 +527,7 @@ bool SqlitePrefs::HasKey(const std::string& key) const {
 }
 
 void SqlitePrefs::DeleteKey(const std::string& key) {
+  if (!values_.HasKey(key)) return;
   values_.DeleteKey(key);
   changedKeys_.insert(key);
 }
@@ -512,11 +543,21 @@ bool SqlitePrefs::Save() {
   if (!WriteChanges()) {
     std::string message = sqlite3_errmsg(db_.get());
     RollBack();
-    Log::Error("Prefs: could not save to " + file_.string() + " (" + message + "); the changes stay pending");
+    ++failedSaves_;
+    // A disk that stays full would otherwise write this line every second.
+    if (!failing_ || message != failureMessage_) {
+      Log::Error("Prefs: could not save to " + file_.string() + " (" + message +
+                 "); the changes stay pending");
+    }
+    failing_ = true;
+    failureMessage_ = message;
     return false;
   }
   changedKeys_.clear();
   clearPending_ = false;
+  if (failing_) Log::Info("Prefs: saving to " + file_.string() + " works again");
+  failing_ = false;
+  failureMessage_.clear();
   return true;
 }
 

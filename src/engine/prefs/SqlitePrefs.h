@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,12 +23,14 @@ class SqlitePrefs : public PrefsStore {
   static constexpr int kApplicationId = 0x50474D31;
   static constexpr int kSchemaVersion = 1;
 
-  // Opens the store at `file`, creating the file and its folder when missing. A file that is damaged,
-  // foreign or not a database is never changed: it is renamed to `<file>.broken-<time>` (its -wal and
-  // -shm with it), a warning says why, and a fresh store starts in its place. Returns nullptr, after
-  // logging an error, only when no usable file can be had at `file` at all; the caller then falls back
-  // to memory.
-  static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file);
+  // Opens the store at `file`, creating the file and its folder when missing, and checks it whole before
+  // the first write. Only a file that cannot be read as ours (not a database, damaged, another
+  // application's, another layout) is set aside: renamed to `<file>.broken-<time>` (its -wal and -shm
+  // with it), a warning says why, and a fresh store starts in its place. Anything that says nothing
+  // about the file itself (a full disk, an I/O error, a lock, a permission) leaves it untouched.
+  // Returns nullptr, after logging an error and setting `error` to the reason, when no usable file
+  // can be had at `file`.
+  static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file, std::string* error = nullptr);
 
   // Closes the file without saving: whether unsaved changes are kept is the game's decision.
   ~SqlitePrefs() override;
@@ -44,11 +47,15 @@ class SqlitePrefs : public PrefsStore {
   std::optional<Kind> KindOf(const std::string& key) const override { return values_.KindOf(key); }
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
-  // On failure nothing of this save reaches the file, an error is logged, and every change stays pending
-  // for the next Save.
+  // On failure nothing of this save reaches the file, an error is logged (once for a run of failures
+  // with the same cause), and every change stays pending for the next Save.
   bool Save() override;
+  bool SaveFailing() const override { return failing_; }
+  int FailedSaves() const override { return failedSaves_; }
 
   const std::filesystem::path& File() const { return file_; }
+  // Every value as this store holds it (saved or pending), in key order.
+  const std::map<std::string, MemoryPrefs::Value>& Values() const { return values_.Values(); }
   bool HasUnsavedChanges() const { return clearPending_ || !changedKeys_.empty(); }
 
  private:
@@ -59,6 +66,8 @@ class SqlitePrefs : public PrefsStore {
 
   SqlitePrefs(std::filesystem::path file, Connection db, MemoryPrefs values);
 
+  // Whether `key` already holds exactly `value`: setting it again is no change to save.
+  bool Holds(const std::string& key, const MemoryPrefs::Value& value) const;
   bool WriteChanges();
   void RollBack();
 
@@ -69,6 +78,9 @@ class SqlitePrefs : public PrefsStore {
   std::set<std::string> changedKeys_;
   // DeleteAll since the last successful Save: the next Save empties the table before writing.
   bool clearPending_ = false;
+  bool failing_ = false;
+  int failedSaves_ = 0;
+  std::string failureMessage_;
 };
 
 }  // namespace engine

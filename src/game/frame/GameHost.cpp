@@ -15,10 +15,22 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/res/Resources.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiComponents.h"
+#include "game/assets/LocalAssetMgr.h"
 #include "game/frame/Launch.h"
 #include "game/services/SdkSettings.h"
+#include "game/tables/D2TableMgr.h"
+#include "game/tables/RefDay.h"
+#include "game/tables/RefExerciseData.h"
+#include "game/tables/RefGift.h"
+#include "game/tables/RefGuide.h"
+#include "game/tables/RefLanguage.h"
+#include "game/tables/RefPersonData.h"
+#include "game/tables/RefSign.h"
+#include "game/tables/RefSpin.h"
+#include "game/tables/RefUnits.h"
 
 namespace {
 
@@ -37,20 +49,33 @@ std::filesystem::path FreeAsideFolder(const std::filesystem::path& dataDir) {
 
 }  // namespace
 
+std::string GameHost::CheckResources() {
+  const std::filesystem::path& root = engine::Resources::Root();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) {
+    return "the resource folder \"" + root.string() +
+           "\" does not exist; --resources names the game's resources folder";
+  }
+  // One missing or damaged table only costs what it holds (it is logged); none at all is not the game.
+  const std::string tables[] = {
+      TableName<RefUnits>(),      TableName<RefLanguage>(), TableName<RefExerciseData>(),
+      TableName<RefPersonData>(), TableName<RefDay>(),      TableName<RefGift>(),
+      TableName<RefSign>(),       TableName<RefSpin>(),     TableName<RefGuide>()};
+  for (const std::string& table : tables) {
+    if (engine::Resources::Locate(std::string(LocalAssetMgr::basic_refdata) + table,
+                                  engine::ResourceKind::Text))
+      return "";
+  }
+  return "the resource folder \"" + root.string() + "\" holds none of the game's tables (" +
+         std::string(LocalAssetMgr::basic_refdata) + "*.tsv); --resources names the game's resources folder";
+}
+
 GameHost::GameHost(GameOptions options) : options_(std::move(options)) {
   engine::Log::SetStderr(options_.logToStderr);
-  if (!options_.dataDir.empty()) {
-    std::error_code ec;
-    if (options_.fresh) ClearSave();
-    std::filesystem::create_directories(options_.dataDir, ec);
-    if (!engine::Log::OpenFile(options_.dataDir / "pulsegym.log")) {
-      engine::Log::Warning("cannot write the log file in " + options_.dataDir.string());
-    }
-    engine::AppEvents::SetOutputFile(options_.dataDir / "analytics.jsonl");
-    // The outside services' own settings (the ad network's key, the store page) live beside the save.
-    SdkSettings::LoadFile(options_.dataDir / SdkSettings::kFileName);
-  }
-  OpenStore();
+  if (!options_.dataDir.empty()) PrepareDataFolder();
+  if (startError_.empty()) OpenStore();
+  if (!startError_.empty()) store_ = std::make_unique<engine::MemoryPrefs>();
+  engine::Prefs::Use(store_.get());
   // Templates name controls, sprites, cameras, animators, particles and sounds: all must be known
   // before the first template loads.
   engine::RegisterUiComponents();
@@ -72,16 +97,31 @@ GameHost::~GameHost() {
   store_.reset();
   engine::Log::CloseFile();
   if (!options_.dataDir.empty()) engine::AppEvents::SetOutputFile({});
+  folderLock_.reset();
+}
+
+// The folder is held before anything in it changes, so a second copy can neither wipe nor overwrite
+// the first one's save.
+void GameHost::PrepareDataFolder() {
+  folderLock_ = engine::DataFolderLock::Claim(options_.dataDir, startError_);
+  if (!folderLock_) return;
+  if (options_.fresh) ClearSave();
+  engine::Log::OpenFile(options_.dataDir / "pulsegym.log");
+  engine::AppEvents::SetOutputFile(options_.dataDir / "analytics.jsonl");
+  // The outside services' own settings (the ad network's key, the store page) live beside the save.
+  SdkSettings::LoadFile(options_.dataDir / SdkSettings::kFileName);
 }
 
 void GameHost::OpenStore() {
-  if (!options_.dataDir.empty()) {
-    store_ = engine::SqlitePrefs::Open(options_.dataDir / "prefs.db");
-    if (!store_)
-      engine::Log::Error("the save cannot be opened or created; this run keeps its progress in memory only");
+  if (options_.dataDir.empty()) {
+    store_ = std::make_unique<engine::MemoryPrefs>();
+    return;
   }
-  if (!store_) store_ = std::make_unique<engine::MemoryPrefs>();
-  engine::Prefs::Use(store_.get());
+  std::string error;
+  const std::filesystem::path file = options_.dataDir / "prefs.db";
+  store_ = engine::SqlitePrefs::Open(file, &error);
+  if (!store_)
+    startError_ = "the save \"" + file.string() + "\" cannot be used: " + error + "; it is left as it is";
 }
 
 void GameHost::Boot() {

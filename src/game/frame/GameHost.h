@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/core/Application.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PrefsStore.h"
 
 struct GameOptions {
@@ -19,10 +21,17 @@ struct GameOptions {
   bool logToStderr = true;
 };
 
-// Owns one game process: the stored settings, the log file and the application, and boots runs of
-// the game on them. A run can be quit and a new one booted on the same save in the same process.
+// Owns one game process: the data folder (held for this process alone), the stored settings, the log
+// file and the application, and boots runs of the game on them. A run can be quit and a new one
+// booted on the same save in the same process.
 class GameHost {
  public:
+  // Why the game cannot start on the shipped resources (no folder, no tables), or "" when it can.
+  // Checked before the data folder is touched.
+  static std::string CheckResources();
+
+  // When the data folder cannot hold the save (see StartError) nothing in it is touched and the run
+  // keeps its settings in memory; the program should not start it.
   explicit GameHost(GameOptions options);
   ~GameHost();
   GameHost(const GameHost&) = delete;
@@ -35,6 +44,11 @@ class GameHost {
   // Quit when still running, then Boot on the same save.
   void Restart();
   bool IsRunning() const { return running_; }
+  // Why this host cannot play on its data folder (it is a file, cannot be written, is used by another
+  // copy, or its save cannot be opened); empty when it can.
+  const std::string& StartError() const { return startError_; }
+  // Saves that failed in this process so far; a run that lost saves must not look like a success.
+  int FailedSaves() const { return store_->FailedSaves(); }
 
   engine::Application& App() { return *app_; }
   engine::PrefsStore& Store() { return *store_; }
@@ -43,10 +57,13 @@ class GameHost {
   void Frames(int count);
 
  private:
+  void PrepareDataFolder();
   void OpenStore();
   void ClearSave();
 
   GameOptions options_;
+  std::string startError_;
+  std::unique_ptr<engine::DataFolderLock> folderLock_;
   std::unique_ptr<engine::PrefsStore> store_;
   std::unique_ptr<engine::Application> app_;
   bool running_ = false;

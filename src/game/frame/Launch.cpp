@@ -30,6 +30,7 @@
 #include "game/screens/OfflineWindow.h"
 #include "game/screens/RateWindow.h"
 #include "game/screens/RewardWindow.h"
+#include "game/screens/SaveNotice.h"
 #include "game/screens/SettingWindow.h"
 #include "game/screens/SpinWindow.h"
 #include "game/services/AdMediator.h"
@@ -42,6 +43,8 @@ void Launch::Awake() {
   engine::Log::Info(" Launch Awake Begin......");
   Util::AddMissingComponent<CoDelegator>(gameObject());
   Util::AddMissingComponent<SoundMgr>(gameObject());
+  // Watches every save of the run, so a failing one is seen however early it comes.
+  Util::AddMissingComponent<SaveNotice>(gameObject());
   RegisterMainScreenComponents();
   GuideWindow::RegisterWindowType();
   EffectWindow::RegisterComponents();

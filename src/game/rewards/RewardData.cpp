@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "game/rewards/StoredKey.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/LocalDataBufferDriver.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void RewardData::SetRewardValue(float value) {
 void RewardData::AddReward(int value) {
   const int added = ToAddedAmount(type, category, value);
   SetRewardValue(RewardValue() + static_cast<float>(added));
+  LocalDataBufferDriver::RequestSave();
   RewardAdd.Invoke(added);
 }
 
@@ -79,6 +81,7 @@ void RewardData::UseReward(int count) {
     return;
   }
   SetRewardValue(RewardValue() - static_cast<float>(count));
+  LocalDataBufferDriver::RequestSave();
   RewardUse.Invoke(count);
 }
 

@@ -82,14 +82,14 @@ bool LocalDataBuffer::HasKey(const std::string& key) {
          m.doubleDic.count(key) || Prefs::HasKey(key);
 }
 
-void LocalDataBuffer::SaveAll() {
+bool LocalDataBuffer::SaveAll() {
   const Maps& m = Buffer();
   for (const auto& [key, value] : m.intDic) Prefs::SetInt(key, value);
   for (const auto& [key, value] : m.boolDic) Prefs::SetInt(key, value ? 1 : 0);
   for (const auto& [key, value] : m.floatDic) Prefs::SetFloat(key, value);
   for (const auto& [key, value] : m.stringDic) Prefs::SetString(key, value);
   for (const auto& [key, value] : m.doubleDic) Prefs::SetString(key, FormatDouble(value));
-  Prefs::Save();
+  return Prefs::Save();
 }
 
 void LocalDataBuffer::DeleteAll() {

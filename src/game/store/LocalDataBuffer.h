@@ -21,8 +21,8 @@ class LocalDataBuffer {
   static void SetDouble(const std::string& key, double value);
   static bool HasKey(const std::string& key);
   // Writes every cached value to the stored settings (int, bool, float, string, double) and makes
-  // the stored settings durable.
-  static void SaveAll();
+  // the stored settings durable. False when that failed (the values stay pending in the store).
+  static bool SaveAll();
   static void DeleteAll();
   // What a read of `key` would return, as text, from whichever map holds it (int, bool, float,
   // string, double), else from the stored settings; nothing when the key is nowhere.

@@ -1,6 +1,7 @@
 #include "game/store/LocalSave.h"
 
 #include "engine/prefs/PrefsStore.h"
+#include "game/store/LocalDataBufferDriver.h"
 
 using engine::Prefs;
 
@@ -21,15 +22,19 @@ bool LocalSave::HasKey(const std::string& key) {
 }
 void LocalSave::SetInt(const std::string& key, int value) {
   Prefs::SetInt(key, value);
+  LocalDataBufferDriver::RequestSave();
 }
 void LocalSave::SetFloat(const std::string& key, float value) {
   Prefs::SetFloat(key, value);
+  LocalDataBufferDriver::RequestSave();
 }
 void LocalSave::SetString(const std::string& key, const std::string& value) {
   Prefs::SetString(key, value);
+  LocalDataBufferDriver::RequestSave();
 }
 void LocalSave::SetBool(const std::string& key, bool value) {
   Prefs::SetInt(key, value ? 1 : 0);
+  LocalDataBufferDriver::RequestSave();
 }
 void LocalSave::DeleteAll() {
   Prefs::DeleteAll();

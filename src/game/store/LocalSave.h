@@ -3,7 +3,8 @@
 #include <string>
 
 // Reads and writes the stored settings at once (no cache). Used for the balances, the sound
-// switches, the ad-removal flag and the rating bookkeeping.
+// switches, the ad-removal flag and the rating bookkeeping. A write is on disk within a second: it
+// asks the buffer's driver for a save.
 class LocalSave {
  public:
   static int GetInt(const std::string& key, int defaultValue);
