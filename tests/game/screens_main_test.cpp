@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -8,12 +10,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Haptics.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/res/Resources.h"
 #include "engine/res/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/assets/ObjectPool.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/DayInfo.h"
@@ -465,6 +469,62 @@ TEST_F(MainScreenTest, HeaderCountsGoldAndRefreshesIncomeOnlyForExerciseBonuses)
   RewardMgr::Instance().GetRewardData(RewardType::DoubleEnergy)->SetRewardValue(60.0f);
   EXPECT_TRUE(
       Util::GetChildControl<engine::GameObject>(DataWindow::Instance(), "top/DoubleEnergy")->activeSelf());
+}
+
+// A save whose first person has finished the first `finished` exercises, booted to the main screen.
+class MainScreenStartTest : public GameRunFixture {
+ protected:
+  void BootWithFinishedRows(int finished) {
+    const char* types[] = {"WarmUp",    "Stepper",  "Dumbbell", "ThinWaist", "WallPulley",
+                           "Treadmill", "JumpRope", "Squat",    "Yoga"};
+    const int caps[] = {40, 45, 50, 55, 60, 65, 70, 80, 90};
+    for (int i = 0; i < finished; ++i) {
+      engine::Prefs::SetInt(std::string("ExerciseLevel_Type") + types[i] + "_Id0", caps[i]);
+      engine::Prefs::SetInt(std::string("ExerciseUnlock_Type") + types[i] + "_Id0", 1);
+    }
+    engine::Prefs::SetInt(std::string("ExerciseUnlock_Type") + types[std::min(finished, 8)] + "_Id0", 1);
+    Boot(5);
+    Host().Advance(1.0);
+  }
+};
+
+// Where the finished rows leave the list: the last finished one at the top of the view, or, when
+// the rows below it do not fill the view, the list at its end with the last row whole at the bottom.
+void ExpectLastFinishedRowAtTheTop(MainWindow* window, int finished) {
+  constexpr float kListPadding = 5.0f;  // the list's own margins, 4 at the top and 8 at the bottom
+  engine::Transform* content = window->tranCommonContent;
+  const engine::Rect view = engine::UiRect::ScreenBounds(*content->parent()).value();
+  const engine::Rect lastFinished = engine::UiRect::ScreenBounds(*content->GetChild(finished - 1)).value();
+  const engine::Rect lastRow =
+      engine::UiRect::ScreenBounds(*content->GetChild(content->childCount() - 1)).value();
+  const float viewTop = view.y + view.height;
+  const float rowTop = lastFinished.y + lastFinished.height;
+  if (lastRow.y >= view.y - 1.0f) {
+    EXPECT_GE(lastRow.y, view.y - 1.0f) << "the last row is whole";
+    EXPECT_LE(rowTop, viewTop + 1.0f) << "the last finished row is whole";
+    if (rowTop < viewTop - 1.0f) {
+      EXPECT_NEAR(lastRow.y, view.y + kListPadding, kListPadding) << "the list is at its end";
+    }
+  } else {
+    EXPECT_NEAR(rowTop, viewTop - kListPadding, kListPadding) << "the last finished row starts the view";
+  }
+}
+
+TEST_F(MainScreenStartTest, TheFirstBuildScrollsTheLastFinishedRowToTheTopAsReselectingDoes) {
+  for (int finished : {1, 4, 6, 8}) {
+    SCOPED_TRACE(finished);
+    host_.reset();
+    GameOptions options;
+    options.logToStderr = false;
+    host_ = std::make_unique<GameHost>(options);
+    BootWithFinishedRows(finished);
+    MainWindow* window = MainWindow::Instance();
+    ASSERT_NE(window, nullptr);
+    ExpectLastFinishedRowAtTheTop(window, finished);
+    window->RefreshCommonUpgradeScrollView(0);
+    Host().Advance(1.0);
+    ExpectLastFinishedRowAtTheTop(window, finished);
+  }
 }
 
 }  // namespace

@@ -369,19 +369,34 @@ void MainWindow::RefreshCommonUpgradeScrollView(int personIndex) {
     }
   }
   if (!srCommonUpgrade) return;
-  engine::Transform* view = tranCommonContent && tranCommonContent->parent() ? tranCommonContent->parent()
-                                                                             : srCommonUpgrade->transform();
-  const float scrollable = totalHeight - engine::UiRect::Size(*view).y;
-  // Rows that all fit show from the top; otherwise the last finished row ends up at the top.
-  float target = 1.0f;
-  if (scrollable > 0.0f)
-    target = std::clamp(1.0f - (finishedHeight - lastFinishedHeight) / scrollable, 0.0f, 1.0f);
+  // The list moves down by every finished row but the last, so the last finished row ends at the
+  // top. The move is kept in pixels and turned into a scroll position at every step, against the
+  // sizes the list has then: on the first build the window is not laid out yet.
+  const float target = finishedHeight - lastFinishedHeight;
   scrollTween.Kill();
-  engine::ScrollRect* scroll = srCommonUpgrade;
-  scrollTween = engine::Tweens::To([scroll] { return scroll->verticalNormalizedPosition(); },
-                                   [scroll](float v) { scroll->SetVerticalNormalizedPosition(v); }, target,
-                                   kListScrollSeconds)
-                    .SetTarget(scroll);
+  scrollTween =
+      engine::Tweens::To([this] { return CommonListOffset(); },
+                         [this](float offset) { SetCommonListOffset(offset); }, target, kListScrollSeconds)
+          .SetTarget(srCommonUpgrade);
+}
+
+float MainWindow::CommonListScrollable() const {
+  if (!tranCommonContent) return 0.0f;
+  const engine::Transform* view =
+      tranCommonContent->parent() ? tranCommonContent->parent() : srCommonUpgrade->transform();
+  return engine::UiRect::Size(*tranCommonContent).y - engine::UiRect::Size(*view).y;
+}
+
+float MainWindow::CommonListOffset() const {
+  const float scrollable = CommonListScrollable();
+  return scrollable > 0.0f ? (1.0f - srCommonUpgrade->verticalNormalizedPosition()) * scrollable : 0.0f;
+}
+
+// Rows that all fit show from the top; an offset past the end shows the end.
+void MainWindow::SetCommonListOffset(float offset) {
+  const float scrollable = CommonListScrollable();
+  const float position = scrollable > 0.0f ? std::clamp(1.0f - offset / scrollable, 0.0f, 1.0f) : 1.0f;
+  srCommonUpgrade->SetVerticalNormalizedPosition(position);
 }
 
 void MainWindow::ShowLists(bool showGroupUpgradePanel) {

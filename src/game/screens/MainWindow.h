@@ -138,6 +138,10 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   void CreateGroupUpgradeList();
   void CreatePersonList();
   void ClearCommonRows();
+  // How far the common list can scroll, and how far down it is, in reference pixels.
+  float CommonListScrollable() const;
+  float CommonListOffset() const;
+  void SetCommonListOffset(float offset);
   void ShowLists(bool showGroupUpgradePanel);
   void PlayStatisticsSlide();
   void RefreshSpinTime(FreeSpinState state);
