@@ -234,9 +234,11 @@ void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
   placed_.clear();
   lines_.clear();
   const PixelBox screen = box.scale > 0.0f ? ToBox(PixelRect(Screen::ReferenceRect(), box)) : PixelBox{};
+  const PixelBox output = box.scale > 0.0f ? PixelBox{0, 0, box.outputWidth, box.outputHeight} : PixelBox{};
   for (const DrawCommand& command : list.Commands()) {
     Placed placed;
-    placed.clip = command.clip ? screen.Intersection(ToBox(PixelRect(*command.clip, box))) : screen;
+    const PixelBox& area = command.overscan ? output : screen;
+    placed.clip = command.clip ? area.Intersection(ToBox(PixelRect(*command.clip, box))) : area;
     if (!placed.clip.Empty()) {
       if (command.kind == DrawCommand::Kind::Text) {
         placed.firstLine = lines_.size();
@@ -285,7 +287,10 @@ void SdlRenderer::RenderArea(const DrawList& list, const Letterbox& box, const P
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderFillRect(renderer_, &whole);
   if (box.scale > 0.0f) {
-    const PixelBox screen = ToBox(PixelRect(Screen::ReferenceRect(), box)).Intersection(area);
+    // A world drawn past the reference area has no bars: its background fills the whole output.
+    const PixelBox screen = (list.HasOverscan() ? PixelBox{0, 0, box.outputWidth, box.outputHeight}
+                                                : ToBox(PixelRect(Screen::ReferenceRect(), box)))
+                                .Intersection(area);
     const SDL_Color bg = ToSdl(list.background);
     const SDL_Rect fill = ToSdl(screen);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
