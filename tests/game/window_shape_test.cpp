@@ -15,6 +15,7 @@
 #include "game/scene/IpadFit.h"
 #include "game/scene/Util.h"
 #include "game/screens/MainWindow.h"
+#include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
 
 namespace {
@@ -89,6 +90,19 @@ TEST_F(WindowShapeTest, WiderAndTallerWindowsShowMoreGymInsteadOfBlackBarsAround
     const engine::Vec2 p = PixelOf(tap, c.width, c.height);
     EXPECT_EQ(At(shot, static_cast<int>(p.x), static_cast<int>(p.y)), tapColour);
   }
+}
+
+TEST_F(WindowShapeTest, APopUpsScrimDimsTheGymBesideTheLayoutToo) {
+  const engine::Pixels before = engine::Screenshot::Render(Host().App().GetScene(), 1920, 1080);
+  WindowMgr::Instance().OpenWindow("SettingWindow");
+  Host().Advance(1.0);
+  const engine::Pixels after = engine::Screenshot::Render(Host().App().GetScene(), 1920, 1080);
+  ASSERT_EQ(after.width, 1920);
+  // A point of wall in the bar on the left, well away from the layout.
+  const engine::Pixels::Rgba wall = At(before, 40, 300);
+  const engine::Pixels::Rgba dimmed = At(after, 40, 300);
+  EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (wall.r + wall.g + wall.b) / 2)
+      << "the bar is dimmed with the layout";
 }
 
 }  // namespace

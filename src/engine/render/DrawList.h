@@ -85,6 +85,7 @@ class DrawList {
   std::optional<Rect> Clip() const { return clip_; }
   // Subsequent commands may draw beyond the reference area, over a window's bars.
   void SetOverscan(bool overscan) { overscan_ = overscan; }
+  bool Overscan() const { return overscan_; }
   // Whether any command does: the background then fills the whole output.
   bool HasOverscan() const { return hasOverscan_; }
 
