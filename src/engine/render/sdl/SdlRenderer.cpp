@@ -453,6 +453,25 @@ PixelBox SdlRenderer::PlaceText(const TextRun& run, const Letterbox& box, Vec2& 
   return bounds;
 }
 
+std::optional<PixelBox> SdlRenderer::TextInk(std::size_t command) const {
+  if (command >= placed_.size() || command >= last_.Commands().size()) return std::nullopt;
+  if (last_.Commands()[command].kind != DrawCommand::Kind::Text) return std::nullopt;
+  const Placed& placed = placed_[command];
+  PixelBox ink;
+  for (std::size_t i = placed.firstLine; i < placed.firstLine + placed.lineCount; ++i) {
+    const PlacedLine& p = lines_[i];
+    if (p.line->inkWidth <= 0 || p.line->width <= 0 || p.line->height <= 0) continue;
+    const float sx = p.width / static_cast<float>(p.line->width);
+    const float sy = p.height / static_cast<float>(p.line->height);
+    const float x0 = p.x + static_cast<float>(p.line->inkX) * sx;
+    const float y0 = p.y + static_cast<float>(p.line->inkY) * sy;
+    ink = ink.Union(Covering(x0, y0, x0 + static_cast<float>(p.line->inkWidth) * sx,
+                             y0 + static_cast<float>(p.line->inkHeight) * sy));
+  }
+  if (ink.Empty()) return std::nullopt;
+  return ink;
+}
+
 void SdlRenderer::DrawText(const TextRun& run, const Placed& placed) {
   const Vec2 outline = placed.outline;
   for (std::size_t i = placed.firstLine; i < placed.firstLine + placed.lineCount; ++i) {
