@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +14,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldDrawable.h"
+#include "engine/render/WorldDrawer.h"
 #include "engine/res/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiRect.h"
 #include "game/assets/ObjectPool.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy_fixture.h"
@@ -21,6 +28,8 @@
 #include "game/scene/MachineMgr.h"
 #include "game/scene/PersonEntity.h"
 #include "game/scene/Util.h"
+#include "game/screens/MainWindow.h"
+#include "support/GameRunFixture.h"
 
 namespace {
 
@@ -189,6 +198,33 @@ TEST_F(GymTest, BlendIsTheShareOfBoughtLevels) {
   EXPECT_EQ(Anim(1).GetFloat(PersonEntity::kBlend), 0.0f) << "the other person is still untrained";
 }
 
+TEST_F(GymTest, SlimmingShowsOneTorsoAtATimeNeverTwoOutlines) {
+  static constexpr std::string_view kSpine = "TposeFat/Bip001/Bip001 Pelvis/Bip001 Spine/";
+  const auto alpha = [](std::string_view torso) {
+    const std::string path = std::string(kSpine) + std::string(torso);
+    auto* part = Util::GetChildControl<engine::SpriteRenderer>(Entity(0).gameObject(), path);
+    return part ? part->color.a : -1.0f;
+  };
+  std::vector<float> blends = {0.0f, 0.5f, 1.0f};
+  for (float b = 0.40f; b <= 0.60f; b += 0.0025f) blends.push_back(b);
+  for (float b : blends) {
+    Anim(0).SetFloat("Blend", b);
+    Play(0.05);
+    const float heavy = alpha("Torso Heavy");
+    const float slim = alpha("Torso Slim");
+    ASSERT_GE(heavy, 0.0f);
+    ASSERT_GE(slim, 0.0f);
+    EXPECT_TRUE((heavy == 1.0f && slim == 0.0f) || (heavy == 0.0f && slim == 1.0f))
+        << "Blend " << b << ": heavy " << heavy << ", slim " << slim;
+  }
+  Anim(0).SetFloat("Blend", 0.49f);
+  Play(0.05);
+  EXPECT_EQ(alpha("Torso Heavy"), 1.0f) << "heavy until half way";
+  Anim(0).SetFloat("Blend", 0.51f);
+  Play(0.05);
+  EXPECT_EQ(alpha("Torso Slim"), 1.0f) << "slim from half way";
+}
+
 TEST_F(GymTest, AHiddenPersonsLevelLeavesTheShownPersonAndItsMachineAlone) {
   Exercise(0, ExercisesType::ThinWaist).LevelUp(1);
   Play(0.3);
@@ -313,6 +349,62 @@ TEST_F(GymTemplatesTest, TheGymBringsItsCameraAndBackdropAndTheMachinesWaitHidde
     ASSERT_NE(machine, nullptr);
     EXPECT_FALSE(machine->activeSelf());
     EXPECT_EQ(machine->transform()->localPosition, engine::Vec3{});
+  }
+}
+
+// The whole game on screen: the figure and its machine for each exercise stay in the part of the
+// screen the interface leaves free, below the day and weight panels and above the upgrade panel.
+class GymOnScreenTest : public GameRunFixture {
+ protected:
+  // The bounds of everything the gym draws but its backdrop (drawn at -100 and below), in
+  // reference pixels.
+  engine::Rect SceneBounds() {
+    engine::DrawList list;
+    engine::WorldDrawer::Draw(App().GetScene(), list, [](const engine::Component& c) {
+      const auto* drawable = dynamic_cast<const engine::WorldDrawable*>(&c);
+      return c.gameObject()->GetComponentInParent<engine::Canvas>() != nullptr ||
+             (drawable && drawable->WorldSortingOrder() <= -100);
+    });
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    for (const engine::Vertex& v : list.Vertices()) {
+      minX = std::min(minX, v.position.x);
+      minY = std::min(minY, v.position.y);
+      maxX = std::max(maxX, v.position.x);
+      maxY = std::max(maxY, v.position.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+  }
+  static engine::Rect Panel(std::string_view path) {
+    auto* panel = Util::GetChildControl<engine::GameObject>(MainWindow::Instance(), path);
+    return engine::UiRect::ScreenBounds(*panel->transform()).value();
+  }
+};
+
+TEST_F(GymOnScreenTest, EveryExerciseKeepsTheFigureAndItsMachineBetweenThePanels) {
+  Boot(5);
+  const engine::Rect day = Panel("Goal");
+  const engine::Rect weight = Panel("Des");
+  const engine::Rect upgrade = Panel("Bottom/Upgrade");
+  const float top = std::min(day.y, weight.y);
+  const float bottom = upgrade.y + upgrade.height;
+  PersonEntity* entity = PersonMgr::Instance().PersonEntityList()[0]->GetComponent<PersonEntity>();
+  PersonData* person = PersonMgr::Instance().GetPersonData(0);
+  for (int t = 0; t < EnumCount<ExercisesType>(); ++t) {
+    const auto type = static_cast<ExercisesType>(t);
+    SCOPED_TRACE(EnumName(type));
+    entity->RefreshAnim(person->GetExerciseData(type));
+    // Every moment of the exercise's loop, and the sweat drops on the way up.
+    for (int frame = 0; frame < 30; ++frame) {
+      Host().Advance(0.1);
+      const engine::Rect scene = SceneBounds();
+      ASSERT_GT(scene.width, 0.0f);
+      EXPECT_LE(scene.y + scene.height, top) << "reaches into the day or weight panel";
+      EXPECT_GE(scene.y, bottom) << "runs under the upgrade panel";
+      EXPECT_GE(scene.x, 0.0f);
+      EXPECT_LE(scene.x + scene.width, 1080.0f);
+      if (HasFailure()) return;
+    }
   }
 }
 

@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Haptics.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/res/Resources.h"
 #include "engine/res/Template.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/assets/ObjectPool.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/DayInfo.h"
@@ -26,6 +35,7 @@
 #include "game/rewards/GuideMgr.h"
 #include "game/rewards/RewardData.h"
 #include "game/rewards/RewardMgr.h"
+#include "game/rewards/SignMgr.h"
 #include "game/scene/Util.h"
 #include "game/screens/DataWindow.h"
 #include "game/screens/ExerciseDataNotCompleteItem.h"
@@ -33,6 +43,8 @@
 #include "game/screens/MainWindow.h"
 #include "game/screens/RequireItem.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/tables/RefDay.h"
+#include "game/tables/RefGift.h"
 #include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
 
@@ -120,6 +132,39 @@ std::size_t BrokenScreenLines(const engine::LogCapture& log) {
   return count;
 }
 
+// Where each shown button of the window takes presses: the bounds of its own graphics that take
+// hits (not those of a button inside it). The rows of the scrolling lists are left aside.
+struct ButtonArea {
+  std::string name;
+  engine::Rect area;
+};
+std::vector<ButtonArea> ShownButtonAreas(engine::Component* window) {
+  std::vector<ButtonArea> areas;
+  for (engine::Button* button : window->gameObject()->GetComponentsInChildren<engine::Button>()) {
+    if (button->gameObject()->GetComponentInParent<engine::ScrollRect>()) continue;
+    std::optional<engine::Rect> area;
+    for (engine::Graphic* graphic : button->gameObject()->GetComponentsInChildren<engine::Graphic>()) {
+      if (!graphic->raycastTarget || graphic->gameObject()->GetComponentInParent<engine::Button>() != button)
+        continue;
+      const engine::Rect r = engine::UiRect::ScreenBounds(*graphic->transform()).value();
+      if (!area) {
+        area = r;
+        continue;
+      }
+      const float left = std::min(area->x, r.x);
+      const float bottom = std::min(area->y, r.y);
+      area = engine::Rect{left, bottom, std::max(area->x + area->width, r.x + r.width) - left,
+                          std::max(area->y + area->height, r.y + r.height) - bottom};
+    }
+    if (area) areas.push_back({button->gameObject()->name(), *area});
+  }
+  return areas;
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 TEST_F(MainScreenTest, ShippedTemplatesAndWindowsComeUpWithoutBrokenParts) {
   EXPECT_TRUE(WindowMgr::Instance().IsOpen("DataWindow"));
   EXPECT_TRUE(WindowMgr::Instance().IsOpen("MainWindow"));
@@ -186,6 +231,52 @@ TEST_F(MainScreenTest, FeatureButtonsFollowTheFirstPersonsDay) {
     EXPECT_EQ(Visible("btn_spin"), c.spin) << c.day;
     EXPECT_EQ(Visible("btn_dailyreward"), c.daily) << c.day;
   }
+}
+
+TEST_F(MainScreenTest, OnEveryDayNoShownButtonReachesIntoAnothersHitArea) {
+  SkipFirstGuides();
+  // The countdowns under the buttons are shown too: the longest each button ever gets.
+  for (const char* time :
+       {"Reward/BtnClick/Time", "Reward/BtnDoubleEnergy/Time", "btn_gift/Time", "btn_spin/Time"})
+    Control(time)->SetActive(true);
+  const int lastDay = RefDay::cacheMap.Values().back().Id;
+  for (int day = 1; day <= lastDay; ++day) {
+    Person(0).CurrentDayInfo().SetCurrentDay(day);
+    window_->RefreshBtnActive();
+    const std::vector<ButtonArea> areas = ShownButtonAreas(window_);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const engine::Rect& a = areas[i].area;
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= 1080 && a.y + a.height <= 1920)
+          << "day " << day << ": " << areas[i].name << " leaves the screen";
+      for (std::size_t j = i + 1; j < areas.size(); ++j) {
+        EXPECT_FALSE(Overlap(a, areas[j].area))
+            << "day " << day << ": " << areas[i].name << " and " << areas[j].name << " overlap";
+      }
+    }
+  }
+}
+
+TEST_F(MainScreenTest, RedDotsMarkTheGiftSpinAndDailyButtonsWhileSomethingCanBeClaimed) {
+  SkipFirstGuides();
+  Person(0).CurrentDayInfo().SetCurrentDay(GameConst::DailyRewardActiveDay);
+  window_->RefreshBtnActive();
+  EXPECT_FALSE(Visible("btn_gift/Dot")) << "the first gift is still counting down";
+  EXPECT_FALSE(Visible("btn_spin/Dot"));
+  EXPECT_TRUE(Visible("btn_dailyreward/Dot")) << "day 1 of the calendar is waiting";
+
+  RewardMgr::Instance().GetRewardData(RewardType::Spin)->AddReward(1);
+  EXPECT_TRUE(Visible("btn_spin/Dot"));
+  RewardMgr::Instance().GetRewardData(RewardType::Spin)->UseReward(1);
+  EXPECT_FALSE(Visible("btn_spin/Dot"));
+
+  ASSERT_TRUE(SignMgr::Instance().TrySign(1));
+  EXPECT_FALSE(Visible("btn_dailyreward/Dot"));
+  engine::Clock::Set(engine::Clock::Now().Date().AddDays(1));
+  Host().Advance(1.5);
+  EXPECT_TRUE(Visible("btn_dailyreward/Dot")) << "the next calendar day has come";
+
+  Host().Advance(RefGift::GetRef(0)->Time * 60.0 + 1.5);
+  EXPECT_TRUE(Visible("btn_gift/Dot"));
 }
 
 TEST_F(MainScreenTest, UpgradeCountToggleCyclesStoresAndReplans) {
@@ -465,6 +556,62 @@ TEST_F(MainScreenTest, HeaderCountsGoldAndRefreshesIncomeOnlyForExerciseBonuses)
   RewardMgr::Instance().GetRewardData(RewardType::DoubleEnergy)->SetRewardValue(60.0f);
   EXPECT_TRUE(
       Util::GetChildControl<engine::GameObject>(DataWindow::Instance(), "top/DoubleEnergy")->activeSelf());
+}
+
+// A save whose first person has finished the first `finished` exercises, booted to the main screen.
+class MainScreenStartTest : public GameRunFixture {
+ protected:
+  void BootWithFinishedRows(int finished) {
+    const char* types[] = {"WarmUp",    "Stepper",  "Dumbbell", "ThinWaist", "WallPulley",
+                           "Treadmill", "JumpRope", "Squat",    "Yoga"};
+    const int caps[] = {40, 45, 50, 55, 60, 65, 70, 80, 90};
+    for (int i = 0; i < finished; ++i) {
+      engine::Prefs::SetInt(std::string("ExerciseLevel_Type") + types[i] + "_Id0", caps[i]);
+      engine::Prefs::SetInt(std::string("ExerciseUnlock_Type") + types[i] + "_Id0", 1);
+    }
+    engine::Prefs::SetInt(std::string("ExerciseUnlock_Type") + types[std::min(finished, 8)] + "_Id0", 1);
+    Boot(5);
+    Host().Advance(1.0);
+  }
+};
+
+// Where the finished rows leave the list: the last finished one at the top of the view, or, when
+// the rows below it do not fill the view, the list at its end with the last row whole at the bottom.
+void ExpectLastFinishedRowAtTheTop(MainWindow* window, int finished) {
+  constexpr float kListPadding = 5.0f;  // the list's own margins, 4 at the top and 8 at the bottom
+  engine::Transform* content = window->tranCommonContent;
+  const engine::Rect view = engine::UiRect::ScreenBounds(*content->parent()).value();
+  const engine::Rect lastFinished = engine::UiRect::ScreenBounds(*content->GetChild(finished - 1)).value();
+  const engine::Rect lastRow =
+      engine::UiRect::ScreenBounds(*content->GetChild(content->childCount() - 1)).value();
+  const float viewTop = view.y + view.height;
+  const float rowTop = lastFinished.y + lastFinished.height;
+  if (lastRow.y >= view.y - 1.0f) {
+    EXPECT_GE(lastRow.y, view.y - 1.0f) << "the last row is whole";
+    EXPECT_LE(rowTop, viewTop + 1.0f) << "the last finished row is whole";
+    if (rowTop < viewTop - 1.0f) {
+      EXPECT_NEAR(lastRow.y, view.y + kListPadding, kListPadding) << "the list is at its end";
+    }
+  } else {
+    EXPECT_NEAR(rowTop, viewTop - kListPadding, kListPadding) << "the last finished row starts the view";
+  }
+}
+
+TEST_F(MainScreenStartTest, TheFirstBuildScrollsTheLastFinishedRowToTheTopAsReselectingDoes) {
+  for (int finished : {1, 4, 6, 8}) {
+    SCOPED_TRACE(finished);
+    host_.reset();
+    GameOptions options;
+    options.logToStderr = false;
+    host_ = std::make_unique<GameHost>(options);
+    BootWithFinishedRows(finished);
+    MainWindow* window = MainWindow::Instance();
+    ASSERT_NE(window, nullptr);
+    ExpectLastFinishedRowAtTheTop(window, finished);
+    window->RefreshCommonUpgradeScrollView(0);
+    Host().Advance(1.0);
+    ExpectLastFinishedRowAtTheTop(window, finished);
+  }
 }
 
 }  // namespace

@@ -244,6 +244,31 @@ TEST_F(PopupRewardsTest, WithTodaySignedTheTipCountsDownToMidnightEverySecond) {
   EXPECT_EQ(TextAt(daily, "Tip/Time/TxtTime"), whenClosed);
 }
 
+TEST_F(PopupRewardsTest, TheNextDayBecomesClaimableWhenTheWindowOpensOrStaysOpenPastMidnight) {
+  ASSERT_TRUE(SignMgr::Instance().TrySign(1));
+  // Opened on a later day with no return to the game in between.
+  engine::Clock::Set(engine::DateTime::FromParts(kStartYear, 12, 24, 9, 0, 0));
+  DailyWindow* daily = OpenDaily();
+  EXPECT_TRUE(Visible(daily, "BtnClaim"));
+  EXPECT_FALSE(Visible(daily, "Tip"));
+  EXPECT_TRUE(RowShows(daily, 1, "Next"));
+  Press(daily, "BtnClaim");
+  EXPECT_EQ(SignMgr::Instance().SignDay(), 2);
+
+  // Left open over midnight.
+  engine::Clock::Set(engine::DateTime::FromParts(kStartYear, 12, 24, 23, 59, 55));
+  daily = OpenDaily();
+  ASSERT_TRUE(Visible(daily, "Tip"));
+  EXPECT_FALSE(RowShows(daily, 2, "Next"));
+  Host().Advance(8.0);
+  EXPECT_TRUE(Visible(daily, "BtnClaim"));
+  EXPECT_TRUE(Visible(daily, "BtnClaimDouble"));
+  EXPECT_FALSE(Visible(daily, "Tip"));
+  EXPECT_TRUE(RowShows(daily, 2, "Next"));
+  Press(daily, "BtnClaim");
+  EXPECT_EQ(SignMgr::Instance().SignDay(), 3);
+}
+
 TEST_F(PopupRewardsTest, TheDoubleClaimButtonGreysWithTheAdReadiness) {
   MakeVideoReady(true);
   DailyWindow* daily = OpenDaily();

@@ -3,8 +3,17 @@ from svg import *
 from people import ROOT, ATLAS, node, sprite, compact, PPU
 
 METAL, METAL_D, TEAL, TEAL_S, CORAL, ORANGE, ORANGE_S = "#B9C3D3", "#6E7A90", "#2EC4B6", "#1F9A8F", "#FF5A5F", "#FF9F1C", "#E07B00"
-# The camera keeps the feet just above the upgrade panel and the head below the header.
-CAM_Y, CAM_SIZE = 0.15, 2.82
+# The camera keeps every machine between the panels: from 0.12 units under the feet (just above the
+# upgrade panel) to 2 units over them (just under the day and weight panels).
+CAM_Y, CAM_SIZE = 0.15, 3.2
+# The backdrop covers the camera's view of the 1080x1920 screen; FLOOR_Y is where wall meets floor.
+HH = CAM_SIZE
+HW = CAM_SIZE * 1080 / 1920
+FLOOR_Y = 0.3
+BUNTING_Y = 2.95  # the bunting hangs behind the energy header
+# Windows wider or taller than the screen show more gym: wall and floor go on beside the backdrop
+# (WING_W units each side) and floor below it (LOW_H units); above it the camera's wall colour.
+WING_W, LOW_H = 5.6, 1.6
 MIST, CLOUD, INK_SOFT, GOLD = "#DCE3EF", "#F4F6FB", "#5B6785", "#FFC629"
 
 class Canvas:
@@ -44,14 +53,14 @@ def treadmill():
     for i, col in enumerate((TEAL, TEAL, GOLD, CORAL)):
         c.rect(-0.24 + i * 0.13, 1.15, -0.15 + i * 0.13, 1.15 + 0.03 + i * 0.02, col, r=0.012, stroke=None)
     save("treadmill_back", c)
-    d = Canvas(1.16, 0.3, 0, -0.02)
-    d.rect(-0.52, -0.15, 0.52, 0.02, METAL, r=0.05)
-    d.rect(-0.5, -0.13, 0.5, -0.06, METAL_D, r=0.035, stroke=None)
+    d = Canvas(1.16, 0.24, 0, 0.0)
+    d.rect(-0.52, -0.11, 0.52, 0.02, METAL, r=0.05)
+    d.rect(-0.5, -0.095, 0.5, -0.05, METAL_D, r=0.025, stroke=None)
     d.poly([(-0.38, 0.1), (0.38, 0.1), (0.46, 0.02), (-0.46, 0.02)], INK_SOFT)
     for y in (0.045, 0.075):
         d.line(-0.36 - (0.1 - y), y, 0.36 + (0.1 - y), y, MIST, 3, ' opacity="0.7"')
-    d.ellipse(-0.5, -0.04, 0.05, 0.07, METAL_D, sw=4)
-    d.ellipse(0.5, -0.04, 0.05, 0.07, METAL_D, sw=4)
+    d.ellipse(-0.5, -0.04, 0.05, 0.055, METAL_D, sw=4)
+    d.ellipse(0.5, -0.04, 0.05, 0.055, METAL_D, sw=4)
     save("treadmill_deck", d)
 
 def thin_waist():
@@ -63,18 +72,18 @@ def thin_waist():
         c.rect(s * 0.46 - 0.035, 1.14, s * 0.46 + 0.035, 1.4, CORAL, r=0.035)
     c.ellipse(0, 1.265, 0.06, 0.06, ORANGE, sw=4)
     save("thinwaist_back", c)
-    d = Canvas(0.7, 0.22, 0, -0.03)
-    d.ellipse(0, -0.06, 0.3, 0.07, TEAL_S)
+    d = Canvas(0.7, 0.18, 0, -0.03)
+    d.ellipse(0, -0.045, 0.3, 0.06, TEAL_S)
     d.ellipse(0, -0.02, 0.3, 0.07, TEAL)
     d.ellipse(0, -0.02, 0.2, 0.04, "#5FD8CC", stroke=None)
     save("thinwaist_disc", d)
 
 def stepper():
-    c = Canvas(0.72, 0.26, 0, -0.08)
+    c = Canvas(0.72, 0.18, 0, -0.03)
     for s in (-1, 1):
-        c.rect(s * 0.12 - 0.025, -0.12, s * 0.12 + 0.025, 0.0, METAL, r=0.012, sw=4)
-    c.rect(-0.32, -0.2, 0.32, -0.08, METAL_D, r=0.05)
-    c.rect(-0.28, -0.17, 0.28, -0.14, INK_SOFT, r=0.015, stroke=None)
+        c.rect(s * 0.12 - 0.025, -0.06, s * 0.12 + 0.025, 0.02, METAL, r=0.012, sw=4)
+    c.rect(-0.32, -0.11, 0.32, -0.03, METAL_D, r=0.04)
+    c.rect(-0.28, -0.085, 0.28, -0.06, INK_SOFT, r=0.012, stroke=None)
     save("stepper_base", c)
     p = Canvas(0.24, 0.1, 0, 0)
     p.rect(-0.1, -0.03, 0.1, 0.03, ORANGE, r=0.03)
@@ -94,20 +103,20 @@ def props():
     r.path(arc, f'fill="none" stroke="{INK}" stroke-width="10" stroke-linecap="round"')
     r.path(arc, f'fill="none" stroke="{ORANGE}" stroke-width="5" stroke-linecap="round"')
     save("rope", r)
-    f = Canvas(1.5, 2.44, 0, 1.2)
-    f.rect(-0.56, -0.02, 0.56, 0.05, METAL_D, r=0.03)
+    f = Canvas(1.5, 2.0, 0, 0.99)
+    f.rect(-0.56, 0.0, 0.56, 0.06, METAL_D, r=0.03)
     for s in (-1, 1):
-        f.rect(s * 0.66 - 0.04, 0.0, s * 0.66 + 0.04, 2.3, METAL)
+        f.rect(s * 0.66 - 0.04, 0.01, s * 0.66 + 0.04, 1.92, METAL)
     f.rect(-0.16, 0.05, 0.16, 0.6, MIST, r=0.02, sw=4)
     for i in range(5):
         f.rect(-0.13, 0.08 + i * 0.1, 0.13, 0.15 + i * 0.1, METAL_D, r=0.015, sw=3)
     save("pulley_frame", f)
-    h = Canvas(1.52, 0.6, 0, 0)
-    h.rect(-0.72, -0.26, 0.72, 0.26, METAL_D, r=0.06)
+    h = Canvas(1.52, 0.16, 0, 0)
+    h.rect(-0.72, -0.03, 0.72, 0.06, METAL_D, r=0.03)
     for s in (-1, 1):
-        h.ellipse(s * 0.5, -0.24, 0.07, 0.07, METAL, sw=5)
-        h.ellipse(s * 0.5, -0.24, 0.025, 0.025, INK, stroke=None)
-    h.rect(-0.5, 0.02, 0.5, 0.1, ORANGE, r=0.04, stroke=None)
+        h.ellipse(s * 0.5, -0.035, 0.035, 0.035, METAL, sw=4)
+        h.ellipse(s * 0.5, -0.035, 0.012, 0.012, INK, stroke=None)
+    h.rect(-0.5, 0.0, 0.5, 0.035, ORANGE, r=0.017, stroke=None)
     save("pulley_housing", h)
     k = Canvas(1.1, 1.02, 0, 0.5)
     for s in (-1, 1):
@@ -127,22 +136,22 @@ def props():
         '<ellipse cx="12" cy="21" rx="2.5" ry="4" fill="#FFFFFF"/>']))
 
 def background():
-    c = Canvas(3.4, 5.8, 0, CAM_Y)
-    top, floor_y, bottom = CAM_Y + 2.9, 0.3, CAM_Y - 2.9
-    c.rect(-1.7, floor_y, 1.7, top, "#EAF2FF", r=0, stroke=None)
-    c.rect(-1.7, floor_y, 1.7, floor_y + 0.45, "#D3E3FA", r=0, stroke=None)
-    c.rect(-1.7, floor_y + 0.45, 1.7, floor_y + 0.49, "#FFFFFF", r=0, stroke=None)
-    c.rect(-1.7, 2.62, 1.7, 2.7, "#D3E3FA", r=0, stroke=None)
+    c = Canvas(2 * HW, 2 * HH, 0, CAM_Y)
+    top, floor_y, bottom = CAM_Y + HH, FLOOR_Y, CAM_Y - HH
+    c.rect(-HW, floor_y, HW, top, "#EAF2FF", r=0, stroke=None)
+    c.rect(-HW, floor_y, HW, floor_y + 0.45, "#D3E3FA", r=0, stroke=None)
+    c.rect(-HW, floor_y + 0.45, HW, floor_y + 0.49, "#FFFFFF", r=0, stroke=None)
+    c.rect(-HW, BUNTING_Y, HW, BUNTING_Y + 0.09, "#D3E3FA", r=0, stroke=None)
     # floor boards running towards the wall
-    c.rect(-1.7, bottom, 1.7, floor_y, "#C7D3E6", r=0, stroke=None)
+    c.rect(-HW, bottom, HW, floor_y, "#C7D3E6", r=0, stroke=None)
     y, gap = floor_y - 0.06, 0.09
     while y > bottom:
-        c.line(-1.7, y, 1.7, y, "#AEBFD8", 4)
+        c.line(-HW, y, HW, y, "#AEBFD8", 4)
         gap *= 1.45
         y -= gap
     for x in (-1.2, -0.6, 0.0, 0.6, 1.2):
         c.line(x * 0.55, floor_y, x * 2.2, bottom + 1.2, "#AEBFD8", 3)
-    c.rect(-1.7, floor_y - 0.02, 1.7, floor_y + 0.02, "#AEBFD8", r=0, stroke=None)
+    c.rect(-HW, floor_y - 0.02, HW, floor_y + 0.02, "#AEBFD8", r=0, stroke=None)
     c.ellipse(0, 0.02, 0.9, 0.16, "#2EC4B6", stroke=None, extra=' opacity="0.35"')
     # window with sky
     c.rect(-1.4, 0.95, -0.8, 1.62, "#FFFFFF", r=0.06)
@@ -164,10 +173,10 @@ def background():
         c.rect(x - 0.085, 1.24, x - 0.045, 1.31, col, r=0.015, sw=4)
         c.rect(x + 0.045, 1.24, x + 0.085, 1.31, col, r=0.015, sw=4)
     # bunting
-    xs = [-1.7 + i * 0.2 for i in range(18)]
+    xs = [-HW + i * 0.2 for i in range(19)]
     cols = (CORAL, GOLD, TEAL, "#9B5DE5", ORANGE)
     for i, x in enumerate(xs[:-1]):
-        c.poly([(x + 0.02, 2.62), (x + 0.18, 2.62), (x + 0.1, 2.47)], cols[i % len(cols)], sw=4)
+        c.poly([(x + 0.02, BUNTING_Y), (x + 0.18, BUNTING_Y), (x + 0.1, BUNTING_Y - 0.17)], cols[i % len(cols)], sw=4)
     # plant
     c.poly([(-1.32, 0.26), (-1.08, 0.26), (-1.12, 0.02), (-1.28, 0.02)], ORANGE)
     for dx, dy, rx in ((-0.2, 0.52, 0.07), (-0.1, 0.62, 0.08), (0.0, 0.5, 0.07)):
@@ -175,10 +184,32 @@ def background():
     c.rect(-1.36, 0.24, -1.04, 0.3, ORANGE_S, r=0.03)
     save("gym_background", c)
 
+def wall_and_floor(c, x0, x1, bottom, top):
+    c.rect(x0, FLOOR_Y, x1, top, "#EAF2FF", r=0, stroke=None)
+    c.rect(x0, FLOOR_Y, x1, FLOOR_Y + 0.45, "#D3E3FA", r=0, stroke=None)
+    c.rect(x0, FLOOR_Y + 0.45, x1, FLOOR_Y + 0.49, "#FFFFFF", r=0, stroke=None)
+    c.rect(x0, BUNTING_Y, x1, BUNTING_Y + 0.09, "#D3E3FA", r=0, stroke=None)
+    c.rect(x0, bottom, x1, FLOOR_Y, "#C7D3E6", r=0, stroke=None)
+    y, gap = FLOOR_Y - 0.06, 0.09
+    while y > bottom:
+        c.line(x0, y, x1, y, "#AEBFD8", 4)
+        gap *= 1.45
+        y -= gap
+    c.rect(x0, FLOOR_Y - 0.02, x1, FLOOR_Y + 0.02, "#AEBFD8", r=0, stroke=None)
+
+def backdrop_extension():
+    top, bottom = CAM_Y + HH, CAM_Y - HH
+    w = Canvas(WING_W, 2 * HH, 0, CAM_Y)
+    wall_and_floor(w, -WING_W / 2, WING_W / 2, bottom, top)
+    save("gym_wing", w)
+    low = Canvas(2 * (HW + WING_W), LOW_H, 0, bottom - LOW_H / 2)
+    low.rect(-(HW + WING_W), bottom - LOW_H, HW + WING_W, bottom, "#C7D3E6", r=0, stroke=None)
+    save("gym_floor_low", low)
+
 def machine_templates():
     m = {}
     m["TreadmillMachine"] = node("TreadmillMachine", children=[sprite("Back", "treadmill_back", -40, (0, 0.7)),
-                                                               sprite("Deck", "treadmill_deck", -25, (0, -0.02))])
+                                                               sprite("Deck", "treadmill_deck", -25, (0, 0.0))])
     m["ThinWaistMachine"] = node("ThinWaistMachine", children=[sprite("Back", "thinwaist_back", -40, (0, 0.72)),
                                                                sprite("Disc", "thinwaist_disc", -25, (0, -0.03))])
     walk = {"clips": [{"name": "walk", "length": 0.9, "loop": True, "tracks": [
@@ -188,7 +219,7 @@ def machine_templates():
          "keys": [[0, -0.03], [0.45, -0.03], [0.675, 0.05], [0.9, -0.03]]}]}],
         "states": [{"name": "walk", "clip": "walk"}], "defaultState": "walk"}
     m["StepperMachine"] = node("StepperMachine", children=[
-        sprite("Base", "stepper_base", -27, (0, -0.08)),
+        sprite("Base", "stepper_base", -27, (0, -0.03)),
         node("walkJi", (0, 0), [sprite("PedalL", "stepper_pedal", -25, (0.13, -0.03)),
                                 sprite("PedalR", "stepper_pedal", -25, (-0.13, -0.03))],
              comps=[{"type": "Animator", "controller": walk, "keepAnimatorStateOnDisable": True}])])
@@ -196,10 +227,15 @@ def machine_templates():
         write(f"{ROOT}/Prefab/Machine/{name}.json", compact(t) + "\n")
     gym = node("Gym", children=[
         node("Main Camera", (0, CAM_Y), comps=[{"type": "Camera", "orthographic": True, "orthographicSize": CAM_SIZE,
-                                               "backgroundColor": "EAF2FFFF"}]),
-        sprite("Background", "gym_background", -100, (0, CAM_Y))])
+                                               "backgroundColor": "EAF2FFFF"},
+                                              {"type": "Camera3DScale", "designWidth": 1080, "designHeight": 1920,
+                                               "initOrthographicSize": CAM_SIZE, "isOrthographic": True}]),
+        sprite("Background", "gym_background", -100, (0, CAM_Y)),
+        sprite("WingLeft", "gym_wing", -101, (-HW - WING_W / 2, CAM_Y)),
+        sprite("WingRight", "gym_wing", -101, (HW + WING_W / 2, CAM_Y)),
+        sprite("FloorLow", "gym_floor_low", -101, (0, CAM_Y - HH - LOW_H / 2))])
     gym["children"][0]["transform"]["localPosition"][2] = -10
     write(f"{ROOT}/Prefab/Scene/Gym.json", compact(gym) + "\n")
 
 def write_machines():
-    treadmill(); thin_waist(); stepper(); props(); background(); machine_templates()
+    treadmill(); thin_waist(); stepper(); props(); background(); backdrop_extension(); machine_templates()

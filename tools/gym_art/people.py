@@ -171,6 +171,10 @@ def sprite(name, spr, order, pos=(0, 0), flip=False, scale=None, active=True):
         c["flipX"] = True
     return node(name, pos, comps=[c], scale=scale, active=active)
 
+# The wall pulley's bar, high and pulled down, and where its cables run into the housing: the whole
+# machine stays below 2 units, under the day and weight panels.
+BAR_TOP, BAR_LOW, PULLEY_TOP = 1.78, 1.49, 1.885
+
 # Draw order of a figure, back to front (the machines sit at -40..-25, the sweat at 0).
 O_HAIRBACK, O_LEG, O_SHOE, O_SHORTS, O_TORSO, O_BAR, O_HEAD, O_HAIR, O_UA, O_FA, O_HAND, O_PROP = (
     -21, -20, -19, -18, -17, -16, -15, -14, -13, -12, -11, -10)
@@ -202,10 +206,12 @@ def person_template(n):
     pelvis = node("Bip001 Pelvis", (0, 0), [sprite("Hips", f"{n}_shorts", O_SHORTS, (0, -0.04)),
                                             leg_tree(n, "L", 1), leg_tree(n, "R", -1), spine])
     rope = node("rope", (0, 0.84), [sprite("Arc", "rope", O_PROP, (0, 0.45))], active=False)
-    bar = node("Bar", (0, 1.78), [sprite("Cables", "pulley_cables", O_HAIRBACK - 2, (0, 0.5)),
-                                  sprite("Handle", "pulley_bar", O_BAR, (0, 0))])
-    laliqi = node("laliqi", (0, 0), [sprite("Frame", "pulley_frame", -40, (0, 1.2)), bar,
-                                      sprite("Housing", "pulley_housing", O_HAIRBACK - 1, (0, 2.42))], active=False)
+    # The cables hang from the housing: their node is scaled along y so they always end there.
+    cables = node("Cables", (0, 0), [sprite("Lines", "pulley_cables", O_HAIRBACK - 2, (0, 0.5))],
+                  scale=(1, PULLEY_TOP - BAR_TOP, 1))
+    bar = node("Bar", (0, BAR_TOP), [cables, sprite("Handle", "pulley_bar", O_BAR, (0, 0))])
+    laliqi = node("laliqi", (0, 0), [sprite("Frame", "pulley_frame", -40, (0, 0.99)), bar,
+                                      sprite("Housing", "pulley_housing", O_HAIRBACK - 1, (0, 1.92))], active=False)
     tpose = node("TposeFat", (0, 0), [sprite("Shadow", "shadow", -26, (0, 0.0)),
                                       node(B, (0, HIP_Y), [pelvis]), rope, laliqi],
                  comps=[{"type": "Animator", "controller": "Prefab/People/PersonController",
@@ -226,7 +232,8 @@ REST = {
     (LUA, R): 6, (RUA, R): -6, (LFA, R): 0, (RFA, R): 0, (LHA, R): 0, (RHA, R): 0,
     (LTH, R): 0, (RTH, R): 0, (LCA, R): 0, (RCA, R): 0, (LFO, R): 0, (RFO, R): 0,
     (LTH, PY): -0.02, (RTH, PY): -0.02,
-    ("rope", PY): 0.84, ("rope", SY): 1, ("laliqi/Bar", PY): 1.78,
+    ("rope", PY): 0.84, ("rope", SY): 1, ("laliqi/Bar", PY): BAR_TOP,
+    ("laliqi/Bar/Cables", SY): PULLEY_TOP - BAR_TOP,
 }
 
 def wave(period, values, times=None):
@@ -308,7 +315,8 @@ def thin_waist():
 
 def wall_pulley():
     L = 1.4
-    t = {("laliqi/Bar", PY): [[0, 1.78], [0.7, 1.49], [1.4, 1.78]],
+    t = {("laliqi/Bar", PY): [[0, BAR_TOP], [0.7, BAR_LOW], [1.4, BAR_TOP]],
+         ("laliqi/Bar/Cables", SY): [[0, PULLEY_TOP - BAR_TOP], [0.7, PULLEY_TOP - BAR_LOW], [1.4, PULLEY_TOP - BAR_TOP]],
          (B, PY): [[0, HIP_Y], [0.7, HIP_Y - 0.02], [1.4, HIP_Y]], (HD, R): [[0, 0], [0.7, 0], [1.4, 0]]}
     both(t, (LUA, R), (RUA, R), [[0, 160], [0.7, 80], [1.4, 160]])
     both(t, (LFA, R), (RFA, R), [[0, 0], [0.7, 90], [1.4, 0]])
@@ -393,19 +401,18 @@ def shape(name, heavy_a, heavy_sx, slim_a, slim_sx, w):
 def controller():
     exercises = [warm_up(), stepper(), dumbbell(), thin_waist(), wall_pulley(), treadmill(), jump_rope(), squat(), yoga()]
     clips = [idle()] + exercises
-    # Never two see-through torsos: the slim one fades in over the opaque heavy one, which then goes.
-    shapes = [shape("Body0", 1, 1.0, 0, 1.25, 0.0), shape("Body47", 1, 0.88, 0, 1.14, 0.47),
-              shape("Body50", 1, 0.86, 1, 1.12, 0.5), shape("Body53", 0, 0.85, 1, 1.11, 0.53),
-              shape("Body100", 0, 0.8, 1, 1.0, 1.0)]
+    # One torso at a time: two outlined shapes of different widths crossfading always show both
+    # outlines. Half way the heavy one gives way to the slim one at once, both the same width then.
+    shapes = [shape("Body0", 1, 1.0, 0, 1.25, 0.0), shape("Body50Heavy", 1, 0.86, 0, 1.12, 0.5),
+              shape("Body50Slim", 0, 0.86, 1, 1.12, 0.5), shape("Body100", 0, 0.8, 1, 1.0, 1.0)]
     states = [{"name": c["name"], "clip": c["name"]} for c in clips]
     return {"parameters": {"Blend": 0},
             "clips": clips + shapes,
             "layers": [{"name": "Base", "defaultState": "idle", "states": states},
                        {"name": "Body", "defaultState": "Shape", "states": [{"name": "Shape", "blend": {
                            "parameter": "Blend", "motions": [{"clip": "Body0", "threshold": 0},
-                                                             {"clip": "Body47", "threshold": 0.47},
-                                                             {"clip": "Body50", "threshold": 0.5},
-                                                             {"clip": "Body53", "threshold": 0.53},
+                                                             {"clip": "Body50Heavy", "threshold": 0.5},
+                                                             {"clip": "Body50Slim", "threshold": 0.5},
                                                              {"clip": "Body100", "threshold": 1}]}}]}]}
 
 def compact(obj):

@@ -43,6 +43,8 @@ void DrawList::Clear() {
   indices_.clear();
   texts_.clear();
   clip_.reset();
+  overscan_ = false;
+  hasOverscan_ = false;
   background = Color::Black();
 }
 
@@ -57,6 +59,8 @@ void DrawList::AddMesh(const Sprite* sprite, Vec2 rasterSize, std::span<const Ve
   cmd.firstIndex = static_cast<std::uint32_t>(indices_.size());
   cmd.indexCount = static_cast<std::uint32_t>(indices.size());
   cmd.clip = clip_;
+  cmd.overscan = overscan_;
+  hasOverscan_ = hasOverscan_ || overscan_;
   vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
   indices_.insert(indices_.end(), indices.begin(), indices.end());
   commands_.push_back(cmd);
@@ -79,6 +83,8 @@ void DrawList::AddText(TextRun run) {
   cmd.kind = DrawCommand::Kind::Text;
   cmd.text = static_cast<std::uint32_t>(texts_.size());
   cmd.clip = clip_;
+  cmd.overscan = overscan_;
+  hasOverscan_ = hasOverscan_ || overscan_;
   texts_.push_back(std::move(run));
   commands_.push_back(cmd);
 }
@@ -86,6 +92,7 @@ void DrawList::AddText(TextRun run) {
 void DrawList::DigestCommand(Digester& d, const DrawCommand& c) const {
   d.Value(c.kind);
   DigestRect(d, c.clip);
+  d.Value(c.overscan);
   if (c.kind == DrawCommand::Kind::Text) {
     const TextRun& t = texts_[c.text];
     d.Text(t.text);

@@ -67,6 +67,9 @@ struct DrawCommand {
   // Text: index into Texts().
   std::uint32_t text = 0;
   std::optional<Rect> clip;  // reference pixels
+  // Drawn wherever the output reaches, bars around the reference area included (the scene world);
+  // otherwise kept inside the reference area (the interface).
+  bool overscan = false;
 };
 
 // The draw data of one frame, in painter's order. Built by the interface and the world cameras,
@@ -80,6 +83,11 @@ class DrawList {
   // Subsequent commands are clipped to this rectangle (or not at all).
   void SetClip(std::optional<Rect> clip) { clip_ = clip; }
   std::optional<Rect> Clip() const { return clip_; }
+  // Subsequent commands may draw beyond the reference area, over a window's bars.
+  void SetOverscan(bool overscan) { overscan_ = overscan; }
+  bool Overscan() const { return overscan_; }
+  // Whether any command does: the background then fills the whole output.
+  bool HasOverscan() const { return hasOverscan_; }
 
   // Indices are relative to the given vertices.
   void AddMesh(const Sprite* sprite, Vec2 rasterSize, std::span<const Vertex> vertices,
@@ -111,6 +119,8 @@ class DrawList {
   std::vector<std::uint32_t> indices_;
   std::vector<TextRun> texts_;
   std::optional<Rect> clip_;
+  bool overscan_ = false;
+  bool hasOverscan_ = false;
 };
 
 }  // namespace engine

@@ -39,7 +39,10 @@ void WorldDrawer::Draw(const Scene& scene, DrawList& list, const Exclude& exclud
     return a.sequence < b.sequence;
   });
   const Affine2 view = camera->WorldToScreen();
+  // The world goes on past the reference area: a window of another shape shows more of it.
+  list.SetOverscan(true);
   for (const Entry& e : entries) e.drawable->DrawWorld(list, view);
+  list.SetOverscan(false);
 }
 
 }  // namespace engine

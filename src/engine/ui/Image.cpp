@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteInfo.h"
 
 namespace engine {
@@ -38,6 +39,17 @@ ImageShape Image::Shape() const {
 void Image::Populate(DrawList& list, const UiNodeRect& node, float alpha) const {
   const Color tint = DrawColor(alpha);
   if (tint.a <= 0.0f) return;
+  if (coverOutput && !activeSprite()) {
+    // Far enough past the reference area to reach the edges of any window it is shown in.
+    constexpr float kReach = 1.0e5f;
+    const Rect r = Screen::ReferenceRect();
+    const bool overscan = list.Overscan();
+    list.SetOverscan(true);
+    list.AddQuad(nullptr, {}, {r.x - kReach, r.y - kReach}, {r.x + r.width + kReach, r.y - kReach},
+                 {r.x - kReach, r.y + r.height + kReach}, tint);
+    list.SetOverscan(overscan);
+    return;
+  }
   const ImageShape shape = Shape();
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;

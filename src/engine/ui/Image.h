@@ -21,6 +21,9 @@ class Image : public Graphic {
   float fillAmount = 1.0f;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  // A plain colour that also covers a window's bars around the reference area, as a pop-up's
+  // scrim over the world must (the world is drawn there too).
+  bool coverOutput = false;
 
   const Sprite* activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
   // Sizes the rect to the sprite's natural size.

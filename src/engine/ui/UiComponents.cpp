@@ -96,6 +96,7 @@ void ReadImage(Image& image, const TemplateFields& f) {
   image.fillAmount = f.GetFloat("fillAmount", image.fillAmount);
   image.fillClockwise = f.GetBool("fillClockwise", image.fillClockwise);
   image.preserveAspect = f.GetBool("preserveAspect", image.preserveAspect);
+  image.coverOutput = f.GetBool("coverOutput", image.coverOutput);
   if (f.GetBool("setNativeSize", false)) image.SetNativeSize();
 }
 

@@ -77,6 +77,7 @@ void DailyWindow::BindButtons() {
 // stale time; it is set again once the animation is over.
 void DailyWindow::OnPreOpen() {
   timer = 0.0f;
+  RefreshDayStates();
   RefreshBtn();
   RefreshAdBtn(AdMediator::Instance().IsReadyReward());
   RefreshTime();
@@ -106,7 +107,16 @@ void DailyWindow::Update() {
   timer += engine::Time::DeltaTime();
   if (timer <= kTimeRefreshSeconds) return;
   timer = 0.0f;
+  if (engine::Clock::Now().Date() != shownDate) RefreshDayStates();
   RefreshTime();
+}
+
+// The calendar's states are otherwise only refreshed when the game regains focus: a window opened
+// on a new day, or left open over midnight, would still show yesterday's claim as the last one.
+void DailyWindow::RefreshDayStates() {
+  shownDate = engine::Clock::Now().Date();
+  SignMgr::Instance().RefreshSignState();
+  RefreshBtn();
 }
 
 // ---- display ------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/DateTime.h"
 #include "game/frame/BroadcastCallBack.h"
 #include "game/windows/BaseWindowWrapper.h"
 
@@ -28,6 +29,8 @@ class DailyWindow : public BaseWindowWrapper<DailyWindow> {
   engine::Text* txtTime = nullptr;
   engine::GameObject* goTip = nullptr;
   float timer = 0.0f;
+  // The local calendar date the day states were last worked out for.
+  engine::DateTime shownDate;
 
   // Lets templates name the window and its rows.
   static void RegisterComponents();
@@ -56,5 +59,6 @@ class DailyWindow : public BaseWindowWrapper<DailyWindow> {
  private:
   void FindControls();
   void CreateItems();
+  void RefreshDayStates();
   void BindButtons();
 };

@@ -31,6 +31,7 @@
 #include "game/rewards/GuideMgr.h"
 #include "game/rewards/RewardData.h"
 #include "game/rewards/RewardMgr.h"
+#include "game/rewards/SignMgr.h"
 #include "game/scene/Util.h"
 #include "game/screens/ExerciseDataCompleteItem.h"
 #include "game/screens/ExerciseDataNotCompleteItem.h"
@@ -46,6 +47,8 @@ namespace {
 
 constexpr float kGuideFingerToList = -100.0f;
 constexpr float kGuideFingerSideways = 90.0f;
+// The ready dots look again this often: a new calendar day or a gift coming due tells nobody.
+constexpr float kReadyDotsRefreshSeconds = 1.0f;
 
 std::string Localised(const char* key, const std::vector<std::string>& args) {
   const std::string pattern = RefLanguage::GetValue(key);
@@ -128,6 +131,8 @@ MainWindow::~MainWindow() {
                         BroadcastCallBack::Of<&MainWindow::OnGiftStateChange>(this));
     Send::UnregisterMsg(SendType::DayUp, BroadcastCallBack::Of<&MainWindow::OnDayUp>(this));
     Send::UnregisterMsg(SendType::GuideComplete, BroadcastCallBack::Of<&MainWindow::OnGuideComplete>(this));
+    Send::UnregisterMsg(SendType::SignStateChange,
+                        BroadcastCallBack::Of<&MainWindow::OnSignStateChange>(this));
   }
   if (RewardMgr::HasInstance()) UnsubscribeRewards();
 }
@@ -141,6 +146,7 @@ void MainWindow::InitCtrl() {
   CreatePersonList();
   autoClickRewardData = RewardMgr::Instance().GetRewardData(RewardType::AutoClick);
   doubleEnergyRewardData = RewardMgr::Instance().GetRewardData(RewardType::DoubleEnergy);
+  spinRewardData = RewardMgr::Instance().GetRewardData(RewardType::Spin);
 }
 
 void MainWindow::FindControls() {
@@ -165,6 +171,9 @@ void MainWindow::FindControls() {
   txtSpinTime = Util::GetChildControl<engine::Text>(this, "btn_spin/Time/TxtTime");
   btnSetting = Util::GetChildControl<engine::Button>(this, "btn_setting");
   btnDailyReward = Util::GetChildControl<engine::Button>(this, "btn_dailyreward");
+  goGiftDot = Util::GetChildControl<engine::GameObject>(this, "btn_gift/Dot");
+  goSpinDot = Util::GetChildControl<engine::GameObject>(this, "btn_spin/Dot");
+  goDailyDot = Util::GetChildControl<engine::GameObject>(this, "btn_dailyreward/Dot");
   btnTapCount = Util::GetChildControl<engine::Button>(this, "Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount");
   txtTapCount =
       Util::GetChildControl<engine::Text>(this, "Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount/Text");
@@ -249,6 +258,7 @@ void MainWindow::OnPreOpen() {
     RefreshBoostTime(goDoubleEnergyTime, txtDoubleEnergyTime, doubleEnergyRewardData->RewardValue());
   }
   RefreshDayInfo(currentShowPersonId);
+  RefreshReadyDots();
 }
 
 void MainWindow::OnOpen() {
@@ -262,6 +272,7 @@ void MainWindow::InitMsg() {
   Send::RegisterMsg(SendType::GiftStateChange, BroadcastCallBack::Of<&MainWindow::OnGiftStateChange>(this));
   Send::RegisterMsg(SendType::DayUp, BroadcastCallBack::Of<&MainWindow::OnDayUp>(this));
   Send::RegisterMsg(SendType::GuideComplete, BroadcastCallBack::Of<&MainWindow::OnGuideComplete>(this));
+  Send::RegisterMsg(SendType::SignStateChange, BroadcastCallBack::Of<&MainWindow::OnSignStateChange>(this));
   for (GroupUpgradeDataItem* item : groupUpgradeItemList) item->InitMsg();
   if (unlockPersonPanel) unlockPersonPanel->InitMsg();
   UnsubscribeRewards();
@@ -276,6 +287,8 @@ void MainWindow::InitMsg() {
     doubleEnergyTimeId = doubleEnergyRewardData->RewardValueChange.Add(
         [this](float left) { RefreshBoostTime(goDoubleEnergyTime, txtDoubleEnergyTime, left); });
   }
+  if (spinRewardData)
+    spinCountId = spinRewardData->RewardValueChange.Add([this](float) { RefreshReadyDots(); });
   rewardsSubscribed = true;
 }
 
@@ -286,6 +299,7 @@ void MainWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::GiftStateChange, BroadcastCallBack::Of<&MainWindow::OnGiftStateChange>(this));
   Send::UnregisterMsg(SendType::DayUp, BroadcastCallBack::Of<&MainWindow::OnDayUp>(this));
   Send::UnregisterMsg(SendType::GuideComplete, BroadcastCallBack::Of<&MainWindow::OnGuideComplete>(this));
+  Send::UnregisterMsg(SendType::SignStateChange, BroadcastCallBack::Of<&MainWindow::OnSignStateChange>(this));
   for (GroupUpgradeDataItem* item : groupUpgradeItemList) item->ClearMsg();
   if (unlockPersonPanel) unlockPersonPanel->ClearMsg();
   UnsubscribeRewards();
@@ -299,6 +313,7 @@ void MainWindow::UnsubscribeRewards() {
   rewards.FreeSpinLeftTimeChange.Remove(spinLeftTimeId);
   if (autoClickRewardData) autoClickRewardData->RewardValueChange.Remove(autoClickTimeId);
   if (doubleEnergyRewardData) doubleEnergyRewardData->RewardValueChange.Remove(doubleEnergyTimeId);
+  if (spinRewardData) spinRewardData->RewardValueChange.Remove(spinCountId);
 }
 
 // ---- every frame --------------------------------------------------------------------------------
@@ -307,6 +322,14 @@ void MainWindow::Update() {
   const float dt = engine::Time::DeltaTime();
   UpdateAutoClick(dt);
   UpdateGiftCountdown(dt);
+  UpdateReadyDots(dt);
+}
+
+void MainWindow::UpdateReadyDots(float dt) {
+  readyDotsTimer += dt;
+  if (readyDotsTimer <= kReadyDotsRefreshSeconds) return;
+  readyDotsTimer = 0.0f;
+  RefreshReadyDots();
 }
 
 void MainWindow::UpdateAutoClick(float dt) {
@@ -369,19 +392,34 @@ void MainWindow::RefreshCommonUpgradeScrollView(int personIndex) {
     }
   }
   if (!srCommonUpgrade) return;
-  engine::Transform* view = tranCommonContent && tranCommonContent->parent() ? tranCommonContent->parent()
-                                                                             : srCommonUpgrade->transform();
-  const float scrollable = totalHeight - engine::UiRect::Size(*view).y;
-  // Rows that all fit show from the top; otherwise the last finished row ends up at the top.
-  float target = 1.0f;
-  if (scrollable > 0.0f)
-    target = std::clamp(1.0f - (finishedHeight - lastFinishedHeight) / scrollable, 0.0f, 1.0f);
+  // The list moves down by every finished row but the last, so the last finished row ends at the
+  // top. The move is kept in pixels and turned into a scroll position at every step, against the
+  // sizes the list has then: on the first build the window is not laid out yet.
+  const float target = finishedHeight - lastFinishedHeight;
   scrollTween.Kill();
-  engine::ScrollRect* scroll = srCommonUpgrade;
-  scrollTween = engine::Tweens::To([scroll] { return scroll->verticalNormalizedPosition(); },
-                                   [scroll](float v) { scroll->SetVerticalNormalizedPosition(v); }, target,
-                                   kListScrollSeconds)
-                    .SetTarget(scroll);
+  scrollTween =
+      engine::Tweens::To([this] { return CommonListOffset(); },
+                         [this](float offset) { SetCommonListOffset(offset); }, target, kListScrollSeconds)
+          .SetTarget(srCommonUpgrade);
+}
+
+float MainWindow::CommonListScrollable() const {
+  if (!tranCommonContent) return 0.0f;
+  const engine::Transform* view =
+      tranCommonContent->parent() ? tranCommonContent->parent() : srCommonUpgrade->transform();
+  return engine::UiRect::Size(*tranCommonContent).y - engine::UiRect::Size(*view).y;
+}
+
+float MainWindow::CommonListOffset() const {
+  const float scrollable = CommonListScrollable();
+  return scrollable > 0.0f ? (1.0f - srCommonUpgrade->verticalNormalizedPosition()) * scrollable : 0.0f;
+}
+
+// Rows that all fit show from the top; an offset past the end shows the end.
+void MainWindow::SetCommonListOffset(float offset) {
+  const float scrollable = CommonListScrollable();
+  const float position = scrollable > 0.0f ? std::clamp(1.0f - offset / scrollable, 0.0f, 1.0f) : 1.0f;
+  srCommonUpgrade->SetVerticalNormalizedPosition(position);
 }
 
 void MainWindow::ShowLists(bool showGroupUpgradePanel) {
@@ -505,6 +543,13 @@ void MainWindow::RefreshGiftTimeObj() {
   const bool counting = currentGiftData && currentGiftData->State() == GiftState::ReducingTime;
   SetActive(goGiftTime, counting);
   if (currentGiftData) Util::SetText(txtGiftTime, ToolMgr::FormatTimeThree(currentGiftData->GetLiftTime()));
+}
+
+// CanSign works out the next calendar day afresh, so the dot comes on at midnight.
+void MainWindow::RefreshReadyDots() {
+  SetActive(goGiftDot, GiftMgr::Instance().HasCollect());
+  SetActive(goSpinDot, spinRewardData && spinRewardData->RewardValue() >= 1.0f);
+  SetActive(goDailyDot, SignMgr::Instance().CanSign());
 }
 
 void MainWindow::RefreshSpinTime(FreeSpinState state) {
@@ -635,6 +680,11 @@ void MainWindow::OnExerciseLevelChange(const Payload& objs) {
 
 void MainWindow::OnGiftStateChange(const Payload&) {
   RefreshGiftTimeObj();
+  RefreshReadyDots();
+}
+
+void MainWindow::OnSignStateChange(const Payload&) {
+  RefreshReadyDots();
 }
 
 void MainWindow::OnDayUp(const Payload& objs) {

@@ -66,6 +66,10 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   engine::Text* txtSpinTime = nullptr;
   engine::Button* btnSetting = nullptr;
   engine::Button* btnDailyReward = nullptr;
+  // Red dots on the gift, spin and daily buttons while they have something to claim.
+  engine::GameObject* goGiftDot = nullptr;
+  engine::GameObject* goSpinDot = nullptr;
+  engine::GameObject* goDailyDot = nullptr;
   engine::Button* btnTapCount = nullptr;
   engine::Text* txtTapCount = nullptr;
   engine::Button* btnUpgrade = nullptr;
@@ -110,6 +114,7 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   void RefreshBtnActive();
   void RefreshTapCountText();
   void RefreshGiftTimeObj();
+  void RefreshReadyDots();
   void AddEnergy();
   void PlayEnergyEffect(double gold);
 
@@ -129,6 +134,7 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   void OnGiftStateChange(const Payload& objs);
   void OnDayUp(const Payload& objs);
   void OnGuideComplete(const Payload& objs);
+  void OnSignStateChange(const Payload& objs);
 
   ~MainWindow() override;
 
@@ -138,6 +144,10 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   void CreateGroupUpgradeList();
   void CreatePersonList();
   void ClearCommonRows();
+  // How far the common list can scroll, and how far down it is, in reference pixels.
+  float CommonListScrollable() const;
+  float CommonListOffset() const;
+  void SetCommonListOffset(float offset);
   void ShowLists(bool showGroupUpgradePanel);
   void PlayStatisticsSlide();
   void RefreshSpinTime(FreeSpinState state);
@@ -145,6 +155,7 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   void RefreshBoostTime(engine::GameObject* timeObj, engine::Text* timeText, float secondsLeft);
   void UpdateAutoClick(float dt);
   void UpdateGiftCountdown(float dt);
+  void UpdateReadyDots(float dt);
   void UnsubscribeRewards();
   PersonData* ShownPerson() const;
 
@@ -152,9 +163,12 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   engine::Tween panelTween;
   engine::Tween statisticsTween;
   RewardData* doubleEnergyRewardData = nullptr;
+  RewardData* spinRewardData = nullptr;
+  float readyDotsTimer = 0.0f;
   std::uint64_t autoClickTimeId = 0;
   std::uint64_t doubleEnergyTimeId = 0;
   std::uint64_t spinStateId = 0;
   std::uint64_t spinLeftTimeId = 0;
+  std::uint64_t spinCountId = 0;
   bool rewardsSubscribed = false;
 };

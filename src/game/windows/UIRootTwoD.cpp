@@ -3,7 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiRoot.h"
+#include "game/scene/IpadFit.h"
+#include "game/scene/Util.h"
 
 UIRootTwoD* UIRootTwoD::Instance() {
   if (UIRootTwoD* root = instance_.Get()) return root;
@@ -37,6 +40,10 @@ void UIRootTwoD::BindCanvases() {
   if (!modalCanvas) modalCanvas = engine::UiRoot::GetCanvas(engine::CanvasLayer::Modal);
   if (!tipCanvas) tipCanvas = engine::UiRoot::GetCanvas(engine::CanvasLayer::Tips);
   if (!systemCanvas) systemCanvas = engine::UiRoot::GetCanvas(engine::CanvasLayer::System);
+  // Each layer is a root of the interface: on a tablet-shaped screen it scales with the height.
+  for (engine::Canvas* canvas : {normalCanvas, modalCanvas, tipCanvas, systemCanvas}) {
+    if (canvas) Util::AddMissingComponent<IpadFit>(canvas->gameObject());
+  }
 }
 
 engine::Canvas* UIRootTwoD::CanvasOf(WindowType winType) const {

@@ -234,9 +234,11 @@ void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
   placed_.clear();
   lines_.clear();
   const PixelBox screen = box.scale > 0.0f ? ToBox(PixelRect(Screen::ReferenceRect(), box)) : PixelBox{};
+  const PixelBox output = box.scale > 0.0f ? PixelBox{0, 0, box.outputWidth, box.outputHeight} : PixelBox{};
   for (const DrawCommand& command : list.Commands()) {
     Placed placed;
-    placed.clip = command.clip ? screen.Intersection(ToBox(PixelRect(*command.clip, box))) : screen;
+    const PixelBox& area = command.overscan ? output : screen;
+    placed.clip = command.clip ? area.Intersection(ToBox(PixelRect(*command.clip, box))) : area;
     if (!placed.clip.Empty()) {
       if (command.kind == DrawCommand::Kind::Text) {
         placed.firstLine = lines_.size();
@@ -285,7 +287,10 @@ void SdlRenderer::RenderArea(const DrawList& list, const Letterbox& box, const P
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderFillRect(renderer_, &whole);
   if (box.scale > 0.0f) {
-    const PixelBox screen = ToBox(PixelRect(Screen::ReferenceRect(), box)).Intersection(area);
+    // A world drawn past the reference area has no bars: its background fills the whole output.
+    const PixelBox screen = (list.HasOverscan() ? PixelBox{0, 0, box.outputWidth, box.outputHeight}
+                                                : ToBox(PixelRect(Screen::ReferenceRect(), box)))
+                                .Intersection(area);
     const SDL_Color bg = ToSdl(list.background);
     const SDL_Rect fill = ToSdl(screen);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -446,6 +451,25 @@ PixelBox SdlRenderer::PlaceText(const TextRun& run, const Letterbox& box, Vec2& 
     y += lineHeight;
   }
   return bounds;
+}
+
+std::optional<PixelBox> SdlRenderer::TextInk(std::size_t command) const {
+  if (command >= placed_.size() || command >= last_.Commands().size()) return std::nullopt;
+  if (last_.Commands()[command].kind != DrawCommand::Kind::Text) return std::nullopt;
+  const Placed& placed = placed_[command];
+  PixelBox ink;
+  for (std::size_t i = placed.firstLine; i < placed.firstLine + placed.lineCount; ++i) {
+    const PlacedLine& p = lines_[i];
+    if (p.line->inkWidth <= 0 || p.line->width <= 0 || p.line->height <= 0) continue;
+    const float sx = p.width / static_cast<float>(p.line->width);
+    const float sy = p.height / static_cast<float>(p.line->height);
+    const float x0 = p.x + static_cast<float>(p.line->inkX) * sx;
+    const float y0 = p.y + static_cast<float>(p.line->inkY) * sy;
+    ink = ink.Union(Covering(x0, y0, x0 + static_cast<float>(p.line->inkWidth) * sx,
+                             y0 + static_cast<float>(p.line->inkHeight) * sy));
+  }
+  if (ink.Empty()) return std::nullopt;
+  return ink;
 }
 
 void SdlRenderer::DrawText(const TextRun& run, const Placed& placed) {

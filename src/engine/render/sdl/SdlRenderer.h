@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ class SdlRenderer final : public Renderer {
   bool RedrawsChangedAreas() const { return partial_; }
   // The areas drawn for the last frame, in output pixels.
   const std::vector<PixelBox>& LastDrawnAreas() const { return drawnAreas_; }
+  // Where the last frame put the glyphs of text command `command` (an index into the list's
+  // commands), in output pixels, before any clip: none for other commands and blank texts.
+  // Valid until the next frame is drawn.
+  std::optional<PixelBox> TextInk(std::size_t command) const;
 
  private:
   // A line of text as placed for this frame (output pixels).

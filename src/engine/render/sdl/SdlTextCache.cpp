@@ -3,11 +3,42 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace engine {
 namespace {
 
 constexpr std::int64_t kIdleFrames = 120;
 constexpr std::size_t kSoftLimit = 128;
+
+// The box of the pixels the glyphs cover at all.
+void MeasureInk(SDL_Surface* surface, SdlTextCache::Line& line) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return;
+  int x0 = rgba->w;
+  int y0 = rgba->h;
+  int x1 = -1;
+  int y1 = -1;
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      if (row[x * 4 + 3] < 32) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  if (x1 < x0) return;
+  line.inkX = x0;
+  line.inkY = y0;
+  line.inkWidth = x1 - x0 + 1;
+  line.inkHeight = y1 - y0 + 1;
+}
 
 }  // namespace
 
@@ -32,6 +63,7 @@ const SdlTextCache::Line* SdlTextCache::Get(TTF_Font* font, const std::string& t
       line.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       line.width = surface->w;
       line.height = surface->h;
+      MeasureInk(surface, line);
       SDL_FreeSurface(surface);
       if (line.texture) SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
     }

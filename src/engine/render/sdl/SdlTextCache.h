@@ -20,6 +20,11 @@ class SdlTextCache {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    // Where the glyphs put ink, in the line's own pixels (x, y = top-left); empty for blanks.
+    int inkX = 0;
+    int inkY = 0;
+    int inkWidth = 0;
+    int inkHeight = 0;
     std::int64_t lastUsed = 0;
   };
 
