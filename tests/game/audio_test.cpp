@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -8,9 +10,13 @@
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/res/Resources.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "game/audio/SettingsMgr.h"
 #include "game/audio/SoundMgr.h"
+#include "game/audio/SoundNames.h"
+#include "game/economy/PersonData.h"
+#include "game/economy/PersonMgr.h"
 #include "game/frame/Send.h"
 #include "support/GameRunFixture.h"
 
@@ -111,6 +117,9 @@ TEST_F(SoundTest, OneShotSourcesGrowToTheBusiestMomentAndAreReused) {
 
 TEST_F(SoundTest, MissingClipIsLoggedOnceAndPlaysNothing) {
   Boot();
+  Host().Frames(120);  // the music loop of the game is playing by now
+  const std::shared_ptr<const engine::AudioClip> music = Sound().bgSource->clip();
+  ASSERT_NE(music, nullptr);
   Sound().PlayAudio("no_such_sound");
   Sound().PlayAudio("no_such_sound");
   Sound().PlayBgMusic("no_such_sound");
@@ -118,23 +127,37 @@ TEST_F(SoundTest, MissingClipIsLoggedOnceAndPlaysNothing) {
   EXPECT_EQ(log_.Count("Failed Load_Music from Sound/no_such_sound"), 1u);
   EXPECT_EQ(PlayingSources(), 0);
   Host().Frames(70);
-  EXPECT_FALSE(Sound().bgSource->isPlaying());
-  EXPECT_EQ(Sound().GetMusicLength(), 0.0f);
+  EXPECT_EQ(Sound().bgSource->clip(), music);
+  EXPECT_TRUE(Sound().bgSource->isPlaying());
+  EXPECT_FLOAT_EQ(Sound().bgSource->volume(), 1.0f);
 }
 
-TEST_F(SoundTest, BackgroundMusicFadesOutSwitchesAndFadesIn) {
+TEST_F(SoundTest, TheMusicLoopStartsWithTheGameFadingIn) {
   Boot();
   engine::AudioSource* bg = Sound().bgSource;
-  Sound().PlayBgMusic("bgm");
-  Host().Frames(30);
-  EXPECT_NEAR(bg->volume(), 0.5f, 0.02f);
+  // The fade-out of what played before (nothing) comes first: a second of quiet.
+  Host().Frames(27);
   EXPECT_FALSE(bg->isPlaying());
-  Host().Frames(31);
-  EXPECT_TRUE(bg->isPlaying());
+  EXPECT_NEAR(bg->volume(), 0.5f, 0.03f);
+  Host().Frames(34);
+  ASSERT_TRUE(bg->isPlaying());
+  EXPECT_EQ(bg->clip()->name(), "bgm");
+  EXPECT_TRUE(bg->loop);
   EXPECT_NEAR(Sound().GetMusicLength(), 8.0f, 0.01f);
   EXPECT_LT(bg->volume(), 0.05f);
   Host().Frames(120);
   EXPECT_FLOAT_EQ(bg->volume(), 1.0f);
+  Host().Frames(600);  // past the end of the clip: it loops
+  EXPECT_TRUE(bg->isPlaying());
+
+  // Asked for again, it fades out, starts over and fades back in; a request during the fade takes over.
+  Sound().PlayBgMusic("bgm");
+  Host().Frames(30);
+  EXPECT_NEAR(bg->volume(), 0.5f, 0.02f);
+  Sound().PlayBgMusic("bgm");
+  Host().Frames(200);
+  EXPECT_FLOAT_EQ(bg->volume(), 1.0f);
+  EXPECT_TRUE(bg->isPlaying());
 
   Sound().SetMusicVol(0.4f, false);
   EXPECT_FLOAT_EQ(bg->volume(), 0.4f);
@@ -148,6 +171,61 @@ TEST_F(SoundTest, BackgroundMusicFadesOutSwitchesAndFadesIn) {
   Host().Frames(600);
   EXPECT_TRUE(bg->isPlaying());
   EXPECT_TRUE(bg->mute());
+}
+
+TEST_F(SoundTest, TheMusicHoldsWhileTheGameIsAwayAndGoesOnWhenItIsBack) {
+  Boot();
+  Host().Frames(200);
+  engine::AudioSource* bg = Sound().bgSource;
+  ASSERT_TRUE(bg->isPlaying());
+  App().SetFocus(false);
+  EXPECT_TRUE(bg->isPaused());
+  Host().Frames(600);
+  EXPECT_TRUE(bg->isPlaying()) << "held, not stopped";
+  App().SetFocus(true);
+  EXPECT_FALSE(bg->isPaused());
+  EXPECT_TRUE(bg->isPlaying());
+  // Coming back does not start the loop again from the top.
+  EXPECT_FALSE(engine::Tweens::IsTweening(bg));
+
+  // Off from the last run: the loop starts muted and stays so until switched on.
+  Send::SendMsg(SendType::MusicStateChange, Payload{false});
+  Host().Restart();
+  Host().Frames(200);
+  bg = Sound().bgSource;
+  EXPECT_TRUE(bg->isPlaying());
+  EXPECT_TRUE(bg->mute());
+  Send::SendMsg(SendType::MusicStateChange, Payload{true});
+  EXPECT_FALSE(bg->mute());
+}
+
+TEST_F(SoundTest, ANewDayRingsItsSoundWhileTheSwitchIsOn) {
+  Boot();
+  PersonData* person = PersonMgr::Instance().GetPersonData(0);
+  Send::SendMsg(SendType::DayUp, Payload{person});
+  ASSERT_EQ(PlayingSources(), 1);
+  ASSERT_EQ(Sound().clips.count("dayup"), 1u);
+  EXPECT_NE(Sound().clips.at("dayup"), nullptr);
+  Host().Frames(90);
+  Send::SendMsg(SendType::MusicStateChange, Payload{false});
+  Send::SendMsg(SendType::DayUp, Payload{person});
+  EXPECT_EQ(PlayingSources(), 0);
+}
+
+TEST_F(SoundTest, EverySoundTheGameNamesShips) {
+  Boot();
+  for (const char* name :
+       {SoundNames::kMusic, SoundNames::kClick, SoundNames::kTap, SoundNames::kBuy, SoundNames::kFail,
+        SoundNames::kDayUp, SoundNames::kCollect, SoundNames::kClaim, SoundNames::kCelebrate}) {
+    const std::shared_ptr<const engine::AudioClip> clip = Sound().GetClip(name);
+    ASSERT_NE(clip, nullptr) << name;
+    EXPECT_GT(clip->length(), 0.05f) << name;
+    // Effects are short enough to overlap a tap rhythm; only the music is long.
+    if (std::string(name) != SoundNames::kMusic) {
+      EXPECT_LT(clip->length(), 2.0f) << name;
+    }
+  }
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0u);
 }
 
 TEST_F(SoundTest, AButtonNamingAClickSoundPlaysItThroughTheSoundManager) {

@@ -18,6 +18,14 @@ void ToggleProxy::Awake() {
   ShowAt(toggle->isOn());
 }
 
+void ToggleProxy::OnEnable() {
+  engine::Toggle* control = toggle.Get();
+  if (!control) return;
+  if (rtFinger) engine::Tweens::Kill(rtFinger);
+  if (imgBg) engine::Tweens::Kill(imgBg);
+  ShowAt(control->isOn());
+}
+
 void ToggleProxy::OnDestroy() {
   if (engine::Toggle* control = toggle.Get())
     control->onValueChanged.RemoveListener(engine::ListenerKey::Of<&ToggleProxy::OnValueChanged>(this));
