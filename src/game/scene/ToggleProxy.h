@@ -12,6 +12,7 @@
 // change event) while hidden shows its state as soon as it is shown again.
 class ToggleProxy : public engine::Component {
  public:
+  // Every field with a default may be set per switch in its template.
   float duration = 0.8f;
   engine::Image* imgBg = nullptr;
   engine::Transform* rtFinger = nullptr;
