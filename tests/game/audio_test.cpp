@@ -1,23 +1,42 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/WindowRunner.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/res/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "game/audio/SettingsMgr.h"
 #include "game/audio/SoundMgr.h"
 #include "game/audio/SoundNames.h"
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
+#include "game/frame/GameHost.h"
 #include "game/frame/Send.h"
+#include "game/screens/MainWindow.h"
 #include "support/GameRunFixture.h"
 
 namespace {
@@ -246,6 +265,155 @@ TEST_F(SoundTest, AButtonNamingAClickSoundPlaysItThroughTheSoundManager) {
   button->Press();
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(PlayingSources(), 0);
+}
+
+}  // namespace
+
+// ---- what reaches the speakers ------------------------------------------------------------------
+
+namespace {
+
+// Sets an environment variable for the scope of a test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    had_ = std::getenv(name) != nullptr;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+// Plays the player's part on the wall clock of a window run: taps the energy button, switches the
+// music off, taps again, and closes the game.
+class SoundScript final : public engine::Component {
+ public:
+  static constexpr double kFirstTap = 0.4;
+  static constexpr double kMusicOff = 3.2;
+  static constexpr double kSilentTap = 3.6;
+  static constexpr double kQuit = 4.6;
+
+  void Update() override {
+    const double before = elapsed_;
+    elapsed_ += engine::Time::UnscaledDeltaTime();
+    if (Crossed(before, kFirstTap)) TapEnergy();
+    if (Crossed(before, kMusicOff)) Send::SendMsg(SendType::MusicStateChange, Payload{false});
+    if (Crossed(before, kSilentTap)) TapEnergy();
+    if (Crossed(before, kQuit)) engine::Application::Current()->RequestQuit();
+  }
+  int taps = 0;
+
+ private:
+  bool Crossed(double before, double at) const { return before < at && elapsed_ >= at; }
+  void TapEnergy() {
+    MainWindow* main = MainWindow::Instance();
+    if (!main || !main->btnEnergy) return;
+    const std::optional<engine::Rect> rect = engine::EventSystem::ScreenRect(*main->btnEnergy->gameObject());
+    if (!rect) return;
+    // What lies on top at that point takes the tap, as under a finger: the guide's copy of the
+    // button on a first start, which sounds the same.
+    engine::EventSystem::Current()->Tap({rect->x + rect->width / 2.0f, rect->y + rect->height / 2.0f});
+    ++taps;
+  }
+
+  double elapsed_ = 0.0;
+};
+
+// The loudness of the mixed output in 10 ms windows: 44100 Hz, 16-bit, two channels.
+std::vector<double> Envelope(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  constexpr std::size_t kFrame = 4;
+  constexpr std::size_t kWindow = 441;
+  std::vector<double> envelope;
+  const std::size_t frames = bytes.size() / kFrame;
+  for (std::size_t start = 0; start + kWindow <= frames; start += kWindow) {
+    double sum = 0.0;
+    for (std::size_t f = start; f < start + kWindow; ++f) {
+      std::int16_t left = 0;
+      std::int16_t right = 0;
+      std::memcpy(&left, &bytes[f * kFrame], 2);
+      std::memcpy(&right, &bytes[f * kFrame + 2], 2);
+      sum += static_cast<double>(left) * left + static_cast<double>(right) * right;
+    }
+    envelope.push_back(std::sqrt(sum / (2.0 * kWindow)) / 32768.0);
+  }
+  return envelope;
+}
+
+// Runs of windows that are sounding (true) or silent (false), in order, in windows of 10 ms.
+std::vector<std::pair<bool, int>> Runs(const std::vector<double>& envelope) {
+  std::vector<std::pair<bool, int>> runs;
+  for (double level : envelope) {
+    const bool sounding = level > 1e-4;
+    if (runs.empty() || runs.back().first != sounding) runs.emplace_back(sounding, 0);
+    ++runs.back().second;
+  }
+  return runs;
+}
+
+// The SDL disk driver writes the mixed output to a file, paced as speakers would play it: what
+// the game would have made heard. Played in a window (a real one where a display exists, else
+// off screen), on the wall clock, with the game's own sounds.
+TEST(SoundOutput, TheMusicAndATapReachTheOutputAndMusicOffSilencesThem) {
+  const std::filesystem::path out =
+      std::filesystem::path(::testing::TempDir()) / ("pulsegym_audio_" + std::to_string(::getpid()) + ".raw");
+  std::filesystem::remove(out);
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", out.string());
+  engine::Resources::SetRoot(std::filesystem::path(PULSEGYM_SOURCE_DIR) / "resources");
+  engine::Clock::Set(engine::DateTime::FromParts(2026, 12, 23, 10, 0, 0));
+  engine::LogCapture log;
+  SoundScript* script = nullptr;
+  {
+    GameOptions options;
+    options.headless = false;
+    options.logToStderr = false;
+    GameHost host(options);
+    engine::WindowRunner window(host.App());
+    engine::WindowOptions windowOptions;
+    const char* display = std::getenv("DISPLAY");
+    windowOptions.offscreen = !display || !*display;
+    ASSERT_TRUE(window.Open(windowOptions));
+    host.Boot();
+    script = engine::GameObject::Create("SoundScript")->AddComponent<SoundScript>();
+    window.Run(SoundScript::kQuit + 2.0);
+    EXPECT_EQ(engine::AudioSystem::Current()->Device().Name(), "SDL_mixer");
+    EXPECT_EQ(script->taps, 2);
+    host.Quit();
+  }
+  engine::Clock::Reset();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+
+  const std::vector<std::pair<bool, int>> runs = Runs(Envelope(out));
+  std::string shape;
+  for (const auto& [sounding, length] : runs)
+    shape += (sounding ? "+" : "-") + std::to_string(length * 10) + " ";
+  SCOPED_TRACE("output, in ms of sound (+) and silence (-): " + shape);
+  // Leading silence while the device warms up, then the tap: short, alone, before any music.
+  std::size_t i = runs.size() > 0 && !runs[0].first ? 1 : 0;
+  ASSERT_LT(i + 3, runs.size());
+  EXPECT_TRUE(runs[i].first);
+  EXPECT_LE(runs[i].second * 10, 200) << "the tap is a short sound";
+  EXPECT_GE(runs[i + 1].second * 10, 200) << "a pause before the music fades in";
+  // The music, without a gap, until it is switched off (about two seconds of it).
+  ASSERT_TRUE(runs[i + 2].first);
+  EXPECT_GE(runs[i + 2].second * 10, 1500);
+  // Switched off: the loop goes quiet and the second tap stays silent to the end of the run.
+  EXPECT_EQ(runs.size(), i + 4) << "nothing sounds after the music is switched off";
+  EXPECT_GE(runs.back().second * 10, 800);
+  std::filesystem::remove(out);
 }
 
 }  // namespace
