@@ -364,8 +364,8 @@ std::vector<std::pair<bool, int>> Runs(const std::vector<double>& envelope) {
 }
 
 // The SDL disk driver writes the mixed output to a file, paced as speakers would play it: what
-// the game would have made heard. Played in a window (a real one where a display exists, else
-// off screen), on the wall clock, with the game's own sounds.
+// the game would have made heard. Played in a window run on the wall clock, with the game's own
+// sounds.
 TEST(SoundOutput, TheMusicAndATapReachTheOutputAndMusicOffSilencesThem) {
   const std::filesystem::path out =
       std::filesystem::path(::testing::TempDir()) / ("pulsegym_audio_" + std::to_string(::getpid()) + ".raw");
@@ -382,9 +382,10 @@ TEST(SoundOutput, TheMusicAndATapReachTheOutputAndMusicOffSilencesThem) {
     options.logToStderr = false;
     GameHost host(options);
     engine::WindowRunner window(host.App());
+    // Off screen: a real window on a shared display may lose its focus to another program's, and
+    // then the music rightly holds still.
     engine::WindowOptions windowOptions;
-    const char* display = std::getenv("DISPLAY");
-    windowOptions.offscreen = !display || !*display;
+    windowOptions.offscreen = true;
     ASSERT_TRUE(window.Open(windowOptions));
     host.Boot();
     script = engine::GameObject::Create("SoundScript")->AddComponent<SoundScript>();

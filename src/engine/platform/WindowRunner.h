@@ -59,6 +59,8 @@ class WindowRunner {
   // The last frame drawn, as PNG.
   bool SaveScreenshot(const std::filesystem::path& path);
   SdlPlatform* Platform() const { return platform_; }
+  // The SDL window; none off screen or before Open.
+  SDL_Window* Window() const { return window_; }
 
   // The remembered window size from `stored` ("WIDTHxHEIGHT"), held within `min` and `max`; none
   // when the text is no size at all.

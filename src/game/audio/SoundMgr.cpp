@@ -109,7 +109,11 @@ void SoundMgr::PlayBgMusic(const std::string& _name) {
 void SoundMgr::PlayAudio(const std::string& audioName) {
   if (!SettingsMgr::Instance().openMusic) return;
   engine::AudioSource* source = GetAudioSource();
-  if (std::shared_ptr<const engine::AudioClip> clip = GetClip(audioName)) source->PlayOneShot(clip);
+  if (std::shared_ptr<const engine::AudioClip> clip = GetClip(audioName)) {
+    source->PlayOneShot(clip);
+    lastAudio = audioName;
+    ++audioCount;
+  }
 }
 
 void SoundMgr::Play(const std::string& audioName) {

@@ -27,6 +27,9 @@ class SoundMgr : public SingletonMonoBehavior<SoundMgr> {
   engine::AudioSource* soundSource = nullptr;
   // One-shot sources made so far, oldest first; never shrinks.
   std::vector<engine::AudioSource*> sourcesList;
+  // The effect that sounded last and how many have sounded this run (what a tap was heard as).
+  std::string lastAudio;
+  int audioCount = 0;
 
   void Init();
   void OnMusicStateChange(const Payload& _objs);
