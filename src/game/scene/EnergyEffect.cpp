@@ -35,17 +35,17 @@ int EnergyEffect::RisingSiblings() const {
 void EnergyEffect::Play(double gold) {
   Init();
   seq_.Kill();
-  const float fanX = kFanX[RisingSiblings() % kFanCount];
+  const int place = RisingSiblings() % kFanCount;
   if (engine::ParticleSystem* particles = psTap.Get()) particles->Stop(true, true);
   engine::Text* text = txtGold.Get();
   engine::Transform* rect = rectGold.Get();
   if (text && rect) {
-    rect->anchoredPosition = {fanX, 0.0f};
+    rect->anchoredPosition = {kFanX[place], kFanY[place]};
     text->color = engine::Color::White();
     text->text = ToolMgr::GetCoinString("+", gold, "");
     seq_ = engine::Tweens::Sequence();
     seq_.SetTarget(this)
-        .Append(engine::Tweens::AnchorPosY(rect, kRiseTo, AnimTime))
+        .Append(engine::Tweens::AnchorPosY(rect, kRiseTo + kFanY[place], AnimTime))
         .Append(engine::Tweens::FadeTo([text] { return text->color; },
                                        [text](engine::Color c) { text->color = c; }, 0.0f, AnimTime / 2.0f)
                     .SetTarget(text))

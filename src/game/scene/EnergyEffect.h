@@ -20,9 +20,11 @@ class EnergyEffect : public engine::Component {
   static constexpr float kRiseTo = 75.0f;
   static constexpr const char* kPoolPath = "UI";
   static constexpr const char* kPrefabName = "EnergyEffect";
-  // Where a popup starts across the button, by how many of its siblings are still rising: a lone
-  // tap rises from the middle, the next ones to alternate sides.
-  static constexpr float kFanX[] = {0.0f, -90.0f, 90.0f, -45.0f, 45.0f, -130.0f, 130.0f};
+  // Where a popup starts, by how many of its siblings are still rising: a lone tap rises from the
+  // middle, the next ones from places of their own around it, so each number stays readable. The
+  // button sits near the right edge of the screen, so the places lean left.
+  static constexpr float kFanX[] = {0.0f, -150.0f, 100.0f, -70.0f, -230.0f, 110.0f, -150.0f};
+  static constexpr float kFanY[] = {0.0f, 45.0f, 90.0f, 135.0f, 100.0f, 10.0f, 180.0f};
   static constexpr int kFanCount = static_cast<int>(sizeof(kFanX) / sizeof(kFanX[0]));
 
   engine::Ref<engine::Text> txtGold;
