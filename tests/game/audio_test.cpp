@@ -10,6 +10,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +38,9 @@
 #include "game/economy/PersonMgr.h"
 #include "game/frame/GameHost.h"
 #include "game/frame/Send.h"
+#include "game/screens/CollectWindow.h"
 #include "game/screens/MainWindow.h"
+#include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
 
 namespace {
@@ -245,6 +249,34 @@ TEST_F(SoundTest, EverySoundTheGameNamesShips) {
     }
   }
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(SoundTest, EveryClickSoundATemplateNamesShips) {
+  Boot();
+  const std::filesystem::path root = std::filesystem::path(PULSEGYM_SOURCE_DIR) / "resources";
+  const std::regex named("\"clickSound\"\\s*:\\s*\"([^\"]*)\"");
+  std::set<std::string> sounds;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it) {
+      sounds.insert((*it)[1].str());
+    }
+  }
+  // The energy button taps, the claim buttons ring, the rest click.
+  EXPECT_TRUE(sounds.contains("tap"));
+  EXPECT_TRUE(sounds.contains("claim"));
+  EXPECT_TRUE(sounds.contains("click"));
+  for (const std::string& name : sounds) EXPECT_NE(Sound().GetClip(name), nullptr) << name;
+}
+
+TEST_F(SoundTest, TheCollectNoticeChimesAsItAppears) {
+  Boot();
+  CollectWindow::Show();
+  Host().Advance(1.0);
+  ASSERT_TRUE(WindowMgr::Instance().IsOpen("CollectWindow"));
+  EXPECT_EQ(Sound().lastAudio, "collect");
 }
 
 TEST_F(SoundTest, AButtonNamingAClickSoundPlaysItThroughTheSoundManager) {
