@@ -637,6 +637,19 @@ TEST_F(MainScreenFeelTest, AnExerciseOpenedByAPurchaseIsPricedAtOnce) {
   EXPECT_EQ(Exercise(0, ExercisesType::Stepper).CurrentLevel(), 1);
 }
 
+TEST_F(MainScreenTest, OnAFirstStartSpaceTapsTheGuidedEnergyButton) {
+  Host().Advance(1.0);
+  ASSERT_EQ(GuideMgr::Instance().GetGuideInfo(GuideId::Energy)->GuideState(), State::Starting);
+  engine::EventSystem::Current()->PressKey(engine::Key::Space);
+  EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), Group(GroupUpgradeType::Tap).GetValue())
+      << "one tap, not two";
+  EXPECT_EQ(GuideMgr::Instance().GetGuideInfo(GuideId::Energy)->GuideState(), State::Completed);
+  // The next step points at a purchase, which no key makes.
+  Host().Advance(0.5);
+  engine::EventSystem::Current()->PressKey(engine::Key::Space);
+  EXPECT_EQ(Exercise(0, ExercisesType::WarmUp).CurrentLevel(), 0);
+}
+
 TEST_F(MainScreenFeelTest, SpaceAndEnterTapTheEnergyButtonOnlyWhenNothingCoversIt) {
   const double tap = Group(GroupUpgradeType::Tap).GetValue();
   Events().PressKey(engine::Key::Space);
