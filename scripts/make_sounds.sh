@@ -1,6 +1,6 @@
 #!/bin/sh
-# Synthesises the game's sounds into resources/Sound/ (click, collect, bgm). The files are
-# committed; run this only to change them.
+# Synthesises the game's sounds into resources/Sound/ (click, tap, buy, fail, dayup, collect, claim,
+# celebrate, bgm). The files are committed; run this only to change them.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)

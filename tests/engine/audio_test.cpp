@@ -139,6 +139,25 @@ TEST_F(AudioSourceTest, OneShotsOverlayAndMuteKeepsPlaying) {
   EXPECT_FALSE(source_->isPlaying());
 }
 
+TEST_F(AudioSourceTest, APausedSourceHoldsItsPlaceAndGoesOnFromThere) {
+  source_->SetClip(half_);
+  source_->Play();
+  Frames(15);  // a quarter of a second in
+  source_->Pause();
+  EXPECT_TRUE(source_->isPaused());
+  Frames(120);
+  EXPECT_TRUE(source_->isPlaying()) << "held, not finished";
+  // A sound started while paused waits too.
+  source_->PlayOneShot(half_);
+  Frames(60);
+  EXPECT_TRUE(source_->isPlaying());
+  source_->UnPause();
+  Frames(22);  // past the rest of the first sound; the one-shot has an eighth of a second left
+  EXPECT_TRUE(source_->isPlaying());
+  Frames(10);
+  EXPECT_FALSE(source_->isPlaying());
+}
+
 TEST_F(AudioSourceTest, AnInactiveSourceDoesNotPlayAndDisablingStopsIt) {
   source_->SetClip(half_);
   source_->loop = true;

@@ -1,11 +1,15 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
@@ -13,7 +17,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Screenshot.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/platform/WindowRunner.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRoot.h"
 
@@ -143,6 +151,103 @@ TEST_F(WindowRunnerTest, ARealWindowDrawsTheScreen) {
   EXPECT_GE(timing.firstFrameSeconds, 0.0);
   ASSERT_TRUE(window.SaveScreenshot(shot_));
   ExpectSquareOnBlue(engine::Screenshot::ReadPng(shot_));
+}
+
+TEST(WindowSizeTest, ARememberedSizeIsReadAndHeldToTheScreen) {
+  using engine::WindowRunner;
+  const std::pair<int, int> min{270, 480};
+  const std::pair<int, int> screen{1280, 1024};
+  const struct {
+    const char* stored;
+    std::optional<std::pair<int, int>> size;
+  } cases[] = {
+      {"600x900", std::pair{600, 900}},
+      {"100x100", std::pair{270, 480}},
+      {"5000x9000", std::pair{1280, 1024}},
+      {"0x900", std::nullopt},
+      {"-600x900", std::nullopt},
+      {"600", std::nullopt},
+      {"600x", std::nullopt},
+      {"x900", std::nullopt},
+      {"600x900x3", std::nullopt},
+      {"banana", std::nullopt},
+      {"", std::nullopt},
+      {"99999999999x900", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WindowRunner::ParseWindowSize(c.stored, min, screen), c.size) << c.stored;
+  // A screen smaller than the smallest window still gets a window that fits it.
+  EXPECT_EQ(WindowRunner::ParseWindowSize("600x900", min, {200, 300}), (std::pair{200, 300}));
+}
+
+// A real window under a display server: the size it was left at, the keys it hands to the
+// interface, and F11.
+TEST_F(WindowRunnerTest, ARealWindowRemembersItsSizeAndHandsOnItsKeys) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  engine::MemoryPrefs prefs;
+  engine::Prefs::Use(&prefs);
+  engine::Prefs::SetString(engine::SdlPlatform::kWindowSizeKey, "600x700");
+  {
+    engine::WindowRunner window(*app_);
+    ASSERT_TRUE(window.Open(engine::WindowOptions{}));
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window.Window(), &w, &h);
+    EXPECT_EQ(w, 600);
+    EXPECT_EQ(h, 700);
+
+    std::vector<engine::Key> keys;
+    engine::EventSystem::Current()->onKey.AddListener([&keys](engine::Key key) { keys.push_back(key); });
+    auto push = [&window](SDL_Keycode code, bool repeat) {
+      SDL_Event event{};
+      event.type = SDL_KEYDOWN;
+      event.key.windowID = SDL_GetWindowID(window.Window());
+      event.key.keysym.sym = code;
+      event.key.repeat = repeat ? 1 : 0;
+      SDL_PushEvent(&event);
+    };
+    // The player drags the window to a new size: it is kept for the next start.
+    SDL_SetWindowSize(window.Window(), 500, 800);
+    for (int i = 0; i < 10; ++i) {
+      SDL_Delay(20);
+      window.Platform()->PumpEvents(*app_);
+    }
+    EXPECT_EQ(engine::Prefs::GetString(engine::SdlPlatform::kWindowSizeKey), "500x800");
+
+    push(SDLK_SPACE, false);
+    push(SDLK_SPACE, true);  // a held key is one tap
+    push(SDLK_RETURN, false);
+    push(SDLK_KP_ENTER, false);
+    push(SDLK_F11, false);
+    window.Platform()->PumpEvents(*app_);
+    EXPECT_EQ(keys, (std::vector<engine::Key>{engine::Key::Space, engine::Key::Enter, engine::Key::Enter}));
+    EXPECT_TRUE(window.Platform()->IsFullscreen());
+    // Full screen is a state of the moment: the size kept is still the one chosen.
+    for (int i = 0; i < 5; ++i) {
+      SDL_Delay(20);
+      window.Platform()->PumpEvents(*app_);
+    }
+    EXPECT_EQ(engine::Prefs::GetString(engine::SdlPlatform::kWindowSizeKey), "500x800");
+    push(SDLK_F11, false);
+    window.Platform()->PumpEvents(*app_);
+    EXPECT_FALSE(window.Platform()->IsFullscreen());
+  }
+  EXPECT_EQ(engine::Prefs::GetString(engine::SdlPlatform::kWindowSizeKey), "500x800");
+
+  // A damaged remembered size opens the first start's window, and says so.
+  engine::Prefs::SetString(engine::SdlPlatform::kWindowSizeKey, "banana");
+  {
+    engine::WindowRunner window(*app_);
+    ASSERT_TRUE(window.Open(engine::WindowOptions{}));
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window.Window(), &w, &h);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+  }
+  EXPECT_TRUE(log_.Contains("the remembered window size \"banana\" is no size"));
+  engine::Prefs::Use(nullptr);
 }
 
 }  // namespace

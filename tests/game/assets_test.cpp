@@ -123,12 +123,12 @@ TEST_F(AssetsTest, EveryLoadNamesItsPathWhenTheAssetIsMissing) {
   EXPECT_EQ(assets.Load_UIPrefab("WindowMask"), nullptr);
   EXPECT_EQ(assets.Load_Prefab("People/Nobody"), nullptr);
   EXPECT_EQ(assets.Load_UISprite("Big", "MiaC"), nullptr);
-  EXPECT_EQ(assets.Load_Music("bgm"), nullptr);
+  EXPECT_EQ(assets.Load_Music("theme"), nullptr);
   EXPECT_EQ(Pool().Get("People", "Nobody"), nullptr);
   const std::vector<std::string> expected = {
       "Failed Load_RefData from refdata/nothing",        "Failed UIPrb_Local from ui/Win_GiftWindow",
       "Failed Load_UIPrefab from ui/Prefab/WindowMask",  "Failed Load_UIPrefab from Prefab/People/Nobody",
-      "Load_UISprite: sprite = Atlas/Big/MiaC, failed!", "Failed Load_Music from Sound/bgm"};
+      "Load_UISprite: sprite = Atlas/Big/MiaC, failed!", "Failed Load_Music from Sound/theme"};
   for (const std::string& line : expected) EXPECT_GE(log_.Count(line), 1u) << line;
   EXPECT_EQ(log_.Count("Failed Load_UIPrefab from Prefab/People/Nobody"), 2u)
       << "the pool's Get reports it too";

@@ -182,11 +182,22 @@ TEST_F(ExerciseTest, RequirementsOpenAnExerciseDuringThePurchaseThatMeetsThem) {
   int unlockInfoChanges = 0;
   mine.OnUnlockInfoChange.Add([&] { ++unlockInfoChanges; });
 
+  // Priced the moment it opens, not at the next change of gold: its row shows a real price.
+  int planAtUnlock = -1;
+  double costAtUnlock = -1.0;
+  mine.OnExerciseUnlock.Add([&] {
+    planAtUnlock = mine.CurrentUpgradeInfo.AddLevel;
+    costAtUnlock = mine.CurrentUpgradeInfo.Cost;
+  });
+
   BusRecorder recorder;
   Exercise(0, ExercisesType::WarmUp).LevelUp(1);
   EXPECT_FALSE(mine.IsUnlock());
   Exercise(0, ExercisesType::WarmUp).LevelUp(1);
   EXPECT_TRUE(mine.IsUnlock());
+  EXPECT_EQ(planAtUnlock, 1);
+  EXPECT_DOUBLE_EQ(costAtUnlock, mine.GetCost(0));
+  EXPECT_GT(costAtUnlock, 0.0);
   EXPECT_FALSE(theirs.IsUnlock()) << "another person's exercise is not re-checked";
   EXPECT_EQ(unlockInfoChanges, 2);
   EXPECT_EQ(recorder.seen, (std::vector<std::string>{"ExerciseLevelChange:WarmUp", "ExerciseUnlock:Stepper",

@@ -153,6 +153,31 @@ TEST_F(PersonTest, CompletionWindowOpensWhenTheLastExerciseReachesItsCap) {
   EXPECT_EQ(person.GetPersonProgress(), 1.0f);
 }
 
+// A person with every exercise at its cap can buy nothing more: the day in hand reads complete,
+// with nothing left for it, and no day is given for it (the walk still decides the day).
+TEST_F(PersonTest, AFinishedPersonsDayReadsComplete) {
+  PutDays({10, 25, 100000});
+  PutPerson(0, 0);
+  PutExercises(0);
+  People().seams.openCompleteWindow = [this](PersonData& data) { completeWindows.push_back(data.Id()); };
+  StartEconomy();
+  PersonRecorder recorder;
+  PersonData& person = Person(0);
+  DayInfo& day = person.CurrentDayInfo();
+  for (const auto& exercise : person.ExerciseDataList()) exercise->LevelUp(exercise->Data().LevelCap);
+  const int total = person.GetUpgradeLevels();
+  ASSERT_TRUE(person.IsAllMaxLevel());
+  ASSERT_LT(total, 100000);
+  EXPECT_EQ(day.CurrentDay(), 3);
+  EXPECT_EQ(recorder.dayUps, (std::vector<int>{0}));  // the first exercise's hundred levels pass two rows
+  EXPECT_FLOAT_EQ(day.Progress(), 1.0f);
+  EXPECT_EQ(day.NextDayLeft(), 0);
+  EXPECT_EQ(completeWindows, (std::vector<int>{0}));
+  // As stored, so the next start shows the same.
+  EXPECT_FLOAT_EQ(LocalDataBuffer::GetFloat("ProgresssKey_id0", -1.0f), 1.0f);
+  EXPECT_EQ(LocalDataBuffer::GetInt("NextDayLeftKey_id0", -1), 0);
+}
+
 // Past the last row the walk finds no day (need taken as 0): the day reached stays, and the
 // share and the levels left come out negative.
 TEST_F(PersonTest, PastTheLastDayRowTheDayStays) {

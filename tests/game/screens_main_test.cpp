@@ -17,13 +17,17 @@
 #include "engine/res/Resources.h"
 #include "engine/res/Template.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiRoot.h"
 #include "game/assets/ObjectPool.h"
+#include "game/audio/SoundMgr.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/DayInfo.h"
 #include "game/economy/ExerciseData.h"
@@ -32,17 +36,24 @@
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
+#include "game/frame/Send.h"
 #include "game/rewards/GuideMgr.h"
 #include "game/rewards/RewardData.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/rewards/SignMgr.h"
+#include "game/scene/CelebrationEffect.h"
+#include "game/scene/EnergyEffect.h"
+#include "game/scene/ShakeProxy.h"
+#include "game/scene/ToggleProxy.h"
 #include "game/scene/Util.h"
 #include "game/screens/DataWindow.h"
 #include "game/screens/ExerciseDataNotCompleteItem.h"
 #include "game/screens/GuideWindow.h"
 #include "game/screens/MainWindow.h"
 #include "game/screens/RequireItem.h"
+#include "game/screens/SettingWindow.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/tables/EnumText.h"
 #include "game/tables/RefDay.h"
 #include "game/tables/RefGift.h"
 #include "game/windows/WindowMgr.h"
@@ -611,6 +622,260 @@ TEST_F(MainScreenStartTest, TheFirstBuildScrollsTheLastFinishedRowToTheTopAsRese
     window->RefreshCommonUpgradeScrollView(0);
     Host().Advance(1.0);
     ExpectLastFinishedRowAtTheTop(window, finished);
+  }
+}
+
+// ---- feel: sounds, shakes, counts, keys, popups, celebrations --------------------------------
+
+class MainScreenFeelTest : public MainScreenTest {
+ protected:
+  void SetUp() override {
+    MainScreenTest::SetUp();
+    PlayFirstGuides();
+    engine::Haptics::ClearRecord();
+  }
+  // The first two steps as a player takes them: the guided tap, then the guided first warm-up
+  // level (which spends that tap). The guide's cover goes with them.
+  void PlayFirstGuides() {
+    Host().Advance(1.0);
+    for (GuideId step : {GuideId::Energy, GuideId::WarmUp}) {
+      GuideWindow* guide = GuideWindow::Instance();
+      ASSERT_EQ(GuideMgr::Instance().GetGuideInfo(step)->GuideState(), State::Starting);
+      ASSERT_NE(guide->cloneBtn.Get(), nullptr);
+      guide->cloneBtn->GetComponent<engine::Button>()->Press();
+      Host().Advance(0.5);
+    }
+    ASSERT_EQ(Exercise(0, ExercisesType::WarmUp).CurrentLevel(), 1);
+    // What the warm-up level has earned since.
+    CurrencyMgr::Instance().SetGold(0.0);
+  }
+  static SoundMgr& Sound() { return *SoundMgr::Instance(); }
+  static engine::EventSystem& Events() { return *engine::EventSystem::Current(); }
+  static double Gold() { return CurrencyMgr::Instance().Gold(); }
+  // The bursts of celebration coins on screen now.
+  static int Celebrations() {
+    int playing = 0;
+    engine::Transform* canvas = engine::UiRoot::GetCanvas(engine::CanvasLayer::System)->transform();
+    for (int i = 0; i < canvas->childCount(); ++i) {
+      const auto* effect = canvas->GetChild(i)->gameObject()->GetComponent<CelebrationEffect>();
+      if (effect && effect->gameObject()->activeSelf() && effect->IsPlaying()) ++playing;
+    }
+    return playing;
+  }
+  void PressRow(int index) {
+    engine::Button* buy = Row<engine::Button>(index, "BtnUpgrade");
+    ASSERT_NE(buy, nullptr) << "row " << index;
+    buy->Press();
+  }
+  void SetMode(UpgradeCount mode) {
+    while (MainWindow::AllUpgradeCount() != mode) Press("Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount");
+  }
+};
+
+TEST_F(MainScreenFeelTest, XTenAndMaxSayHowManyLevelsTheyBuyAndRowsCountToTheNextDay) {
+  ExerciseData& warmUp = Exercise(0, ExercisesType::WarmUp);
+  ASSERT_TRUE(Row(0));
+  EXPECT_FALSE(Row(0, "BtnUpgrade/Count")->activeSelf()) << "a plain press buys one level";
+  EXPECT_EQ(Row<engine::Text>(0, "TxtDayLeft")->text, "24 TO DAY 2");
+
+  CurrencyMgr::Instance().SetGold(1e9);
+  SetMode(UpgradeCount::Ten);
+  EXPECT_TRUE(Row(0, "BtnUpgrade/Count")->activeSelf());
+  EXPECT_EQ(Row<engine::Text>(0, "BtnUpgrade/Count/TxtCount")->text, "+10");
+  warmUp.LevelUp(20);
+  // Ten never reaches past the day: four levels are left of it.
+  EXPECT_EQ(Row<engine::Text>(0, "TxtDayLeft")->text, "4 TO DAY 2");
+  EXPECT_EQ(Row<engine::Text>(0, "BtnUpgrade/Count/TxtCount")->text, "+4");
+
+  // Max says what the gold buys: here exactly two steps.
+  SetMode(UpgradeCount::Max);
+  CurrencyMgr::Instance().SetGold(warmUp.GetCost(21) + warmUp.GetCost(22) + 1.0);
+  EXPECT_EQ(Row<engine::Text>(0, "BtnUpgrade/Count/TxtCount")->text, "+2");
+  EXPECT_EQ(Row<engine::Text>(0, "BtnUpgrade/TxtCost")->text,
+            ToolMgr::GetCoinString(warmUp.GetCost(21) + warmUp.GetCost(22)));
+  Press("Bottom/Upgrade/CommonUpgrade/BtnUpgradeCount");
+  EXPECT_FALSE(Row(0, "BtnUpgrade/Count")->activeSelf());
+}
+
+TEST_F(MainScreenFeelTest, ARefusedPurchaseShakesItsButtonAndSoundsNoBesidesTheHaptic) {
+  ASSERT_DOUBLE_EQ(Gold(), 0.0);
+  engine::Transform* button = Row<engine::Button>(0, "BtnUpgrade")->transform();
+  const engine::Vec2 rest = button->anchoredPosition;
+  PressRow(0);
+  EXPECT_EQ(engine::Haptics::Played(), (std::vector<engine::HapticType>{engine::HapticType::Failure}));
+  EXPECT_EQ(Sound().lastAudio, "fail");
+  Host().Frames(3);
+  EXPECT_NE(button->anchoredPosition.x, rest.x) << "mid-shake";
+  // A second refusal during the shake starts over from the resting place, never drifting.
+  PressRow(0);
+  Host().Advance(ShakeProxy::kSeconds + 0.1);
+  EXPECT_EQ(button->anchoredPosition, rest);
+  EXPECT_EQ(engine::Haptics::Played().size(), 2u);
+
+  // Group rows and the unlock panel say no the same way.
+  window_->ChangeUpgradePanel(true, false, {});
+  engine::Transform* groupButton =
+      Util::GetChildControl<engine::Button>(Control(kGroupRows)->transform()->GetChild(0)->gameObject(),
+                                            "BtnUpgrade")
+          ->transform();
+  const engine::Vec2 groupRest = groupButton->anchoredPosition;
+  groupButton->gameObject()->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(Sound().lastAudio, "fail");
+  Host().Frames(3);
+  EXPECT_NE(groupButton->anchoredPosition.x, groupRest.x);
+  Host().Advance(0.5);
+  EXPECT_EQ(groupButton->anchoredPosition, groupRest);
+  EXPECT_EQ(engine::Haptics::Played().size(), 3u);
+}
+
+TEST_F(MainScreenFeelTest, APurchaseRingsAndTheLevelThatFinishesAnExerciseCelebrates) {
+  ExerciseData& warmUp = Exercise(0, ExercisesType::WarmUp);
+  CurrencyMgr::Instance().SetGold(1e9);
+  const int before = Sound().audioCount;
+  PressRow(0);
+  EXPECT_EQ(warmUp.CurrentLevel(), 2);
+  EXPECT_EQ(Sound().lastAudio, "buy");
+  EXPECT_EQ(Sound().audioCount, before + 1);
+  EXPECT_EQ(Celebrations(), 0);
+
+  warmUp.LevelUp(warmUp.Data().LevelCap - 3);
+  Host().Advance(1.0);
+  engine::Button* buy = Row<engine::Button>(0, "BtnUpgrade");
+  ASSERT_NE(buy, nullptr);
+  buy->Press();
+  ASSERT_TRUE(warmUp.IsMaxLevel());
+  EXPECT_EQ(Sound().lastAudio, "celebrate");
+  EXPECT_EQ(Celebrations(), 1);
+  // The coins spring out and fly to the counter, then the burst goes back to the pool.
+  Host().Advance(2.0);
+  EXPECT_EQ(Celebrations(), 0);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(MainScreenFeelTest, UnlockingAPersonCelebrates) {
+  engine::Transform* people = Control(kPeople)->transform();
+  people->GetChild(1)->gameObject()->GetComponent<engine::Button>()->Press();
+  Host().Advance(0.7);
+  Press("Bottom/Upgrade/Unlock/btn_unlock");
+  EXPECT_EQ(Sound().lastAudio, "fail");
+  EXPECT_EQ(Celebrations(), 0);
+  CurrencyMgr::Instance().AddGold(Person(1).Data().Price);
+  Press("Bottom/Upgrade/Unlock/btn_unlock");
+  ASSERT_TRUE(Person(1).IsUnlock());
+  EXPECT_EQ(Sound().lastAudio, "celebrate");
+  EXPECT_EQ(Celebrations(), 1);
+}
+
+TEST_F(MainScreenFeelTest, AnExerciseOpenedByAPurchaseIsPricedAtOnce) {
+  ExerciseData& warmUp = Exercise(0, ExercisesType::WarmUp);
+  warmUp.LevelUp(3);
+  Host().Advance(0.6);
+  CurrencyMgr::Instance().SetGold(warmUp.GetCost() + Exercise(0, ExercisesType::Stepper).GetCost(0));
+  ASSERT_EQ(Row<engine::GameObject>(1, "Locked")->activeSelf(), true);
+  PressRow(0);
+  // In the same frame, before any income tick: the stepper row shows its real price, buyable.
+  ASSERT_TRUE(Exercise(0, ExercisesType::Stepper).IsUnlock());
+  EXPECT_FALSE(Row<engine::GameObject>(1, "Locked")->activeSelf());
+  EXPECT_EQ(Row<engine::Text>(1, "BtnUpgrade/TxtCost")->text,
+            ToolMgr::GetCoinString(Exercise(0, ExercisesType::Stepper).GetCost(0)));
+  EXPECT_EQ(SpriteName(Row<engine::Image>(1, "BtnUpgrade")), "btn_02");
+  PressRow(1);
+  EXPECT_EQ(Exercise(0, ExercisesType::Stepper).CurrentLevel(), 1);
+}
+
+TEST_F(MainScreenTest, OnAFirstStartSpaceTapsTheGuidedEnergyButton) {
+  Host().Advance(1.0);
+  ASSERT_EQ(GuideMgr::Instance().GetGuideInfo(GuideId::Energy)->GuideState(), State::Starting);
+  engine::EventSystem::Current()->PressKey(engine::Key::Space);
+  EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), Group(GroupUpgradeType::Tap).GetValue())
+      << "one tap, not two";
+  EXPECT_EQ(GuideMgr::Instance().GetGuideInfo(GuideId::Energy)->GuideState(), State::Completed);
+  // The next step points at a purchase, which no key makes.
+  Host().Advance(0.5);
+  engine::EventSystem::Current()->PressKey(engine::Key::Space);
+  EXPECT_EQ(Exercise(0, ExercisesType::WarmUp).CurrentLevel(), 0);
+}
+
+TEST_F(MainScreenFeelTest, SpaceAndEnterTapTheEnergyButtonOnlyWhenNothingCoversIt) {
+  const double tap = Group(GroupUpgradeType::Tap).GetValue();
+  Events().PressKey(engine::Key::Space);
+  EXPECT_DOUBLE_EQ(Gold(), tap);
+  EXPECT_EQ(Sound().lastAudio, "tap");
+  Events().PressKey(engine::Key::Enter);
+  EXPECT_DOUBLE_EQ(Gold(), 2 * tap);
+
+  // A pop-up over the button takes the key away from it.
+  Press("btn_setting");
+  Host().Advance(0.5);
+  ASSERT_TRUE(WindowMgr::Instance().IsOpen("SettingWindow"));
+  const double before = Gold();
+  Events().PressKey(engine::Key::Space);
+  EXPECT_DOUBLE_EQ(Gold(), before);
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("SettingWindow")) << "nor does the key reach the pop-up";
+}
+
+TEST_F(MainScreenFeelTest, PopupsOfQuickTapsFanOutAndALoneTapRisesFromTheMiddle) {
+  auto popupXs = [this] {
+    std::vector<float> xs;
+    engine::Transform* button = window_->btnEnergy->transform();
+    for (int i = 0; i < button->childCount(); ++i) {
+      engine::GameObject* child = button->GetChild(i)->gameObject();
+      const auto* effect = child->GetComponent<EnergyEffect>();
+      if (effect && child->activeSelf() && effect->IsRising())
+        xs.push_back(effect->rectGold->anchoredPosition.x);
+    }
+    return xs;
+  };
+  for (int i = 0; i < 3; ++i) Press("Energy/btn_energy");
+  EXPECT_EQ(popupXs(),
+            (std::vector<float>{EnergyEffect::kFanX[0], EnergyEffect::kFanX[1], EnergyEffect::kFanX[2]}));
+  Host().Advance(1.0);
+  EXPECT_TRUE(popupXs().empty()) << "all back in the pool";
+  Press("Energy/btn_energy");
+  EXPECT_EQ(popupXs(), std::vector<float>{0.0f});
+}
+
+TEST_F(MainScreenFeelTest, AFinishedPersonsDayGoalReadsComplete) {
+  for (int t = 0; t < EnumCount<ExercisesType>(); ++t) {
+    ExerciseData& e = Exercise(0, static_cast<ExercisesType>(t));
+    e.LevelUp(e.Data().LevelCap);
+  }
+  Host().Advance(1.0);
+  ASSERT_TRUE(Person(0).IsAllMaxLevel());
+  EXPECT_FLOAT_EQ(Control<engine::Image>("Goal/FillBg/Fill")->fillAmount, 1.0f);
+  EXPECT_EQ(Text("Goal/Text"), "DAY " + std::to_string(Person(0).CurrentDayInfo().CurrentDay()));
+}
+
+// ---- the settings switches ------------------------------------------------------------------
+
+TEST_F(MainScreenFeelTest, SettingsSwitchesSlideAndFadeAndOpenShowingTheirState) {
+  Send::SendMsg(SendType::VibrationStateChange, Payload{false});
+  Press("btn_setting");
+  Host().Advance(0.5);
+  SettingWindow* settings = SettingWindow::Instance();
+  ASSERT_NE(settings, nullptr);
+  for (const char* path : {"Root/btnRoot/btnMusic/imgChoose", "Root/btnRoot/btnVibrate/imgChoose"}) {
+    SCOPED_TRACE(path);
+    auto* proxy = Util::GetChildControl<ToggleProxy>(settings, path);
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_NE(proxy->rtFinger, nullptr);
+    ASSERT_NE(proxy->imgBg, nullptr);
+    const bool on = proxy->toggle->isOn();
+    // Set without a change event while the window was made, shown right when it opens.
+    EXPECT_EQ(on, std::string(path).find("Music") != std::string::npos);
+    EXPECT_EQ(proxy->rtFinger->anchoredPosition, on ? proxy->rightPos : proxy->leftPos);
+    EXPECT_EQ(proxy->imgBg->color, on ? proxy->onColor : proxy->offColor);
+
+    proxy->toggle->SetIsOn(!on);
+    Host().Advance(proxy->duration / 2.0f);
+    const float x = proxy->rtFinger->anchoredPosition.x;
+    EXPECT_GT(x, proxy->leftPos.x);
+    EXPECT_LT(x, proxy->rightPos.x) << "half way, not snapped";
+    EXPECT_NE(proxy->imgBg->color, proxy->onColor);
+    EXPECT_NE(proxy->imgBg->color, proxy->offColor);
+    Host().Advance(proxy->duration);
+    EXPECT_EQ(proxy->rtFinger->anchoredPosition, on ? proxy->leftPos : proxy->rightPos);
+    EXPECT_EQ(proxy->imgBg->color, on ? proxy->offColor : proxy->onColor);
   }
 }
 

@@ -22,6 +22,8 @@ class AudioDevice {
   virtual VoiceId Play(const AudioClip& clip, float volume, bool loop) = 0;
   virtual void Stop(VoiceId voice) = 0;
   virtual void SetVolume(VoiceId voice, float volume) = 0;
+  // Holds a voice where it is, or lets it go on from there; a paused voice still counts as playing.
+  virtual void SetPaused(VoiceId voice, bool paused) = 0;
   virtual bool IsPlaying(VoiceId voice) const = 0;
   virtual void StopAll() = 0;
   // Once per frame with the real (unscaled) frame time.

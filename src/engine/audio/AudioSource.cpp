@@ -30,6 +30,24 @@ void AudioSource::PushVolume() {
   for (const OneShot& s : oneShots_) device->SetVolume(s.voice, Effective(s.scale));
 }
 
+void AudioSource::Pause() {
+  paused_ = true;
+  PushPaused();
+}
+
+void AudioSource::UnPause() {
+  paused_ = false;
+  PushPaused();
+}
+
+void AudioSource::PushPaused() {
+  if (!voice_ && oneShots_.empty()) return;
+  AudioDevice* device = Device();
+  if (!device) return;
+  if (voice_) device->SetPaused(voice_, paused_);
+  for (const OneShot& s : oneShots_) device->SetPaused(s.voice, paused_);
+}
+
 void AudioSource::Play() {
   if (!clip_) return;
   if (!isActiveAndEnabled()) {
@@ -40,6 +58,8 @@ void AudioSource::Play() {
   if (!device) return;
   if (voice_) device->Stop(voice_);
   voice_ = device->Play(*clip_, Effective(1.0f), loop);
+  // A paused source starts its new sound held, so a pause is never undone behind its owner's back.
+  if (voice_ && paused_) device->SetPaused(voice_, true);
 }
 
 void AudioSource::Stop() {
@@ -63,7 +83,10 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, floa
   AudioDevice* device = Device();
   if (!device) return;
   const float scale = std::max(volumeScale, 0.0f);
-  if (VoiceId voice = device->Play(*clip, Effective(scale), false)) oneShots_.push_back({voice, scale});
+  if (VoiceId voice = device->Play(*clip, Effective(scale), false)) {
+    if (paused_) device->SetPaused(voice, true);
+    oneShots_.push_back({voice, scale});
+  }
 }
 
 bool AudioSource::isPlaying() const {

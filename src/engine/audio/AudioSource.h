@@ -28,6 +28,10 @@ class AudioSource : public Component {
 
   void Play();
   void Stop();
+  // Holds everything the source plays where it is, until UnPause; paused sounds count as playing.
+  void Pause();
+  void UnPause();
+  bool isPaused() const { return paused_; }
   void PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale = 1.0f);
   bool isPlaying() const;
 
@@ -43,11 +47,13 @@ class AudioSource : public Component {
 
   float Effective(float scale) const { return mute_ ? 0.0f : volume_ * scale; }
   void PushVolume();
+  void PushPaused();
   AudioDevice* Device() const;
 
   std::shared_ptr<const AudioClip> clip_;
   float volume_ = 1.0f;
   bool mute_ = false;
+  bool paused_ = false;
   VoiceId voice_ = 0;
   mutable std::vector<OneShot> oneShots_;
 };

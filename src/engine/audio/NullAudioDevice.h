@@ -16,6 +16,7 @@ class NullAudioDevice final : public AudioDevice {
   VoiceId Play(const AudioClip& clip, float volume, bool loop) override;
   void Stop(VoiceId voice) override { voices_.erase(voice); }
   void SetVolume(VoiceId /*voice*/, float /*volume*/) override {}
+  void SetPaused(VoiceId voice, bool paused) override;
   bool IsPlaying(VoiceId voice) const override { return voices_.contains(voice); }
   void StopAll() override { voices_.clear(); }
   void Update(double unscaledDelta) override;
@@ -24,6 +25,7 @@ class NullAudioDevice final : public AudioDevice {
   struct Voice {
     double remaining = 0.0;
     bool loop = false;
+    bool paused = false;
     // Started during this frame: the frame's time had passed before it began.
     std::int64_t startFrame = 0;
   };

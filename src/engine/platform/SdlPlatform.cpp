@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Haptics.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ScreenComposer.h"
 
@@ -120,10 +123,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, Application& app) {
       }
       break;
     case SDL_KEYDOWN:
-      if (events && !event.key.repeat &&
-          (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
-        events->PressBack();
-      }
+      HandleKey(event);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       app.SetPause(true);
@@ -148,6 +148,60 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, Application& app) {
     default:
       break;
   }
+}
+
+void SdlPlatform::HandleKey(const SDL_Event& event) {
+  // A held key repeats; a tap is one press, so repeats are not more taps.
+  if (event.key.repeat) return;
+  EventSystem* events = EventSystem::Current();
+  switch (event.key.keysym.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      if (events) events->PressBack();
+      break;
+    case SDLK_SPACE:
+      if (events) events->PressKey(Key::Space);
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      if (events) events->PressKey(Key::Enter);
+      break;
+    case SDLK_F11:
+      ToggleFullscreen();
+      break;
+    default:
+      break;
+  }
+}
+
+bool SdlPlatform::IsFullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::ToggleFullscreen() {
+  if (!window_) return;
+  const bool full = IsFullscreen();
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    Log::Warning(std::string("full screen could not be switched: ") + SDL_GetError());
+    return;
+  }
+  Log::Info(full ? "window: full screen off" : "window: full screen on");
+  renderer_->OnOutputChanged();
+  needsRedraw_ = true;
+}
+
+void SdlPlatform::RememberWindowSize() {
+  if (!window_ || !Prefs::HasStore()) return;
+  // Full screen and maximised are states of the moment; the size worth keeping is the one chosen.
+  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) !=
+      0)
+    return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width <= 0 || height <= 0) return;
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (Prefs::GetString(kWindowSizeKey) != size) Prefs::SetString(kWindowSizeKey, size);
 }
 
 void SdlPlatform::HandleWindowEvent(const SDL_Event& event, Application& app) {
@@ -175,9 +229,12 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& event, Application& app) {
     case SDL_WINDOWEVENT_CLOSE:
       app.RequestQuit();
       break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      RememberWindowSize();
+      needsRedraw_ = true;
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
       needsRedraw_ = true;
       break;
     default:

@@ -19,8 +19,11 @@ typedef struct _SDL_GameController SDL_GameController;
 namespace engine {
 
 // The application's window backend over SDL (or, without a window, an off-screen surface):
-//   events:  mouse and touch as one pointer, the wheel, Escape as the back button, focus
-//            gained/lost -> Application::SetFocus, minimise/restore -> SetPause, close -> RequestQuit;
+//   events:  mouse and touch as one pointer, the wheel, Escape as the back button, Space and Enter
+//            as keys for the interface, F11 full screen on and off, focus gained/lost ->
+//            Application::SetFocus, minimise/restore -> SetPause, close -> RequestQuit;
+//   size:    the window's size, whenever the player changes it (full screen and maximised aside),
+//            goes to the stored settings under kWindowSizeKey, for the next start;
 //   drawing: the world and the interface composed each frame; a frame identical to the one on
 //            screen is not drawn again, and nothing is drawn while minimised;
 //   pacing:  its own frame cap (60 per second by default).
@@ -28,6 +31,8 @@ namespace engine {
 class SdlPlatform final : public PlatformBackend {
  public:
   using Clock = std::chrono::steady_clock;
+  // "WIDTHxHEIGHT" in points, e.g. "540x960".
+  static constexpr const char* kWindowSizeKey = "WindowSize";
 
   SdlPlatform(SDL_Window* window, std::unique_ptr<Renderer> renderer, Clock::time_point programStart,
               double framesPerSecond = 60.0);
@@ -46,10 +51,14 @@ class SdlPlatform final : public PlatformBackend {
 
   // A window point (in window coordinates) in reference pixels.
   Vec2 WindowToReference(float x, float y) const;
+  void ToggleFullscreen();
+  bool IsFullscreen() const;
 
  private:
   void HandleEvent(const SDL_Event& event, Application& app);
   void HandleWindowEvent(const SDL_Event& event, Application& app);
+  void HandleKey(const SDL_Event& event);
+  void RememberWindowSize();
   void OpenController(int index);
   void CloseController();
 

@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/ui/EventSystem.h"
 
@@ -23,7 +28,50 @@ bool HasRealDisplay() {
   return asked && name == asked;
 }
 
+// Smallest window worth remembering: below it the interface is unreadable.
+constexpr std::pair<int, int> kMinWindow{270, 480};
+
+std::optional<int> ParseDimension(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The size the player left the window at, if it still fits the screen the window opens on.
+std::pair<int, int> RememberedSize(int width, int height) {
+  if (!Prefs::HasStore() || !Prefs::HasKey(SdlPlatform::kWindowSizeKey)) return {width, height};
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    usable = {0, 0, 16384, 16384};
+  }
+  const std::string stored = Prefs::GetString(SdlPlatform::kWindowSizeKey);
+  const auto size = WindowRunner::ParseWindowSize(stored, kMinWindow, {usable.w, usable.h});
+  if (!size) {
+    Log::Warning("the remembered window size \"" + stored + "\" is no size; the window opens at " +
+                 std::to_string(width) + "x" + std::to_string(height));
+    return {width, height};
+  }
+  return *size;
+}
+
 }  // namespace
+
+std::optional<std::pair<int, int>> WindowRunner::ParseWindowSize(const std::string& stored,
+                                                                 std::pair<int, int> min,
+                                                                 std::pair<int, int> max) {
+  const std::size_t x = stored.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  const std::string_view text = stored;
+  const std::optional<int> w = ParseDimension(text.substr(0, x));
+  const std::optional<int> h = ParseDimension(text.substr(x + 1));
+  if (!w || !h || *w <= 0 || *h <= 0) return std::nullopt;
+  // A screen smaller than the smallest window still gets a window that fits it.
+  const int maxW = std::max(max.first, 1);
+  const int maxH = std::max(max.second, 1);
+  return std::pair<int, int>{std::clamp(*w, std::min(min.first, maxW), maxW),
+                             std::clamp(*h, std::min(min.second, maxH), maxH)};
+}
 
 WindowRunner::WindowRunner(Application& app) : app_(app) {}
 
@@ -33,8 +81,8 @@ WindowRunner::~WindowRunner() {
 
 bool WindowRunner::Open(const WindowOptions& options) {
   if (IsOpen()) return true;
-  const int width = options.width > 0 ? options.width : 540;
-  const int height = options.height > 0 ? options.height : 960;
+  int width = options.width > 0 ? options.width : 540;
+  int height = options.height > 0 ? options.height : 960;
   std::unique_ptr<SdlRenderer> renderer;
   if (options.offscreen) {
     renderer = SdlRenderer::Offscreen(width, height);
@@ -57,6 +105,7 @@ bool WindowRunner::Open(const WindowOptions& options) {
       return false;
     }
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (options.rememberSize) std::tie(width, height) = RememberedSize(width, height);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
     if (!window_) {

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/platform/FramePacer.h"
@@ -19,6 +21,9 @@ struct WindowOptions {
   // Window size in points (or the off-screen surface in pixels).
   int width = 540;
   int height = 960;
+  // A real window opens at the size the player left it at last time (kept in the stored settings),
+  // when there is one that fits the screen; the size above is the first start's.
+  bool rememberSize = true;
   std::string title = "Pulse Gym";
   double framesPerSecond = 60.0;
   bool vsync = false;
@@ -54,6 +59,13 @@ class WindowRunner {
   // The last frame drawn, as PNG.
   bool SaveScreenshot(const std::filesystem::path& path);
   SdlPlatform* Platform() const { return platform_; }
+  // The SDL window; none off screen or before Open.
+  SDL_Window* Window() const { return window_; }
+
+  // The remembered window size from `stored` ("WIDTHxHEIGHT"), held within `min` and `max`; none
+  // when the text is no size at all.
+  static std::optional<std::pair<int, int>> ParseWindowSize(const std::string& stored,
+                                                            std::pair<int, int> min, std::pair<int, int> max);
 
  private:
   void Close();

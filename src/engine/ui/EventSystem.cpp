@@ -175,6 +175,10 @@ void EventSystem::PressBack() {
   onBack.Invoke();
 }
 
+void EventSystem::PressKey(Key key) {
+  onKey.Invoke(key);
+}
+
 void EventSystem::PlayClickSound(const std::string& name) const {
   if (clickSoundPlayer) clickSoundPlayer(name);
 }
@@ -186,6 +190,7 @@ void EventSystem::OnRunEnd() {
   backPresses_ = 0;
   onBack.RemoveAllListeners();
   onPointerDown.RemoveAllListeners();
+  onKey.RemoveAllListeners();
   clickSoundPlayer = nullptr;
 }
 

@@ -17,6 +17,10 @@ class GameObject;
 class Graphic;
 class Scene;
 
+// Keys a control may answer to. The window maps its keyboard here; scripts and tests press them
+// directly.
+enum class Key { Space, Enter };
+
 struct RaycastResult {
   GameObject* gameObject = nullptr;
   Graphic* graphic = nullptr;
@@ -86,6 +90,10 @@ class EventSystem final : public FrameSystem {
   UiEvent<> onBack;
   void PressBack();
   int BackPresses() const { return backPresses_; }
+
+  // A key press (not its auto-repeat). Controls that answer to keys listen here.
+  UiEvent<Key> onKey;
+  void PressKey(Key key);
 
   // Plays a button's click sound; the game installs how (its sound manager).
   std::function<void(const std::string&)> clickSoundPlayer;

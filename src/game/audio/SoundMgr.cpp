@@ -6,6 +6,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/assets/LocalAssetMgr.h"
 #include "game/audio/SettingsMgr.h"
+#include "game/audio/SoundNames.h"
 #include "game/frame/Send.h"
 
 namespace {
@@ -21,7 +22,7 @@ engine::AudioSource* AddSourceChild(engine::Transform* parent, const char* name,
 }
 
 void PlayClickSound(const std::string& name) {
-  if (SoundMgr* sound = SoundMgr::Instance()) sound->PlayAudio(name);
+  SoundMgr::Play(name);
 }
 
 }  // namespace
@@ -33,6 +34,9 @@ void SoundMgr::Init() {
     soundSource = AddSourceChild(transform(), "soundGo", &soundGo);
   }
   Send::RegisterMsg(SendType::MusicStateChange, BroadcastCallBack::Of<&SoundMgr::OnMusicStateChange>(this));
+  Send::RegisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&SoundMgr::OnOpenGame>(this));
+  Send::RegisterMsg(SendType::LeaveGame, BroadcastCallBack::Of<&SoundMgr::OnLeaveGame>(this));
+  Send::RegisterMsg(SendType::DayUp, BroadcastCallBack::Of<&SoundMgr::OnDayUp>(this));
   // A button that names a click sound in its template plays it through here.
   if (engine::Application* app = engine::Application::Current()) {
     engine::EventSystem::Install(*app).clickSoundPlayer = PlayClickSound;
@@ -43,6 +47,9 @@ void SoundMgr::OnDestroy() {
   if (Send::HasInstance()) {
     Send::UnregisterMsg(SendType::MusicStateChange,
                         BroadcastCallBack::Of<&SoundMgr::OnMusicStateChange>(this));
+    Send::UnregisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&SoundMgr::OnOpenGame>(this));
+    Send::UnregisterMsg(SendType::LeaveGame, BroadcastCallBack::Of<&SoundMgr::OnLeaveGame>(this));
+    Send::UnregisterMsg(SendType::DayUp, BroadcastCallBack::Of<&SoundMgr::OnDayUp>(this));
   }
   if (engine::EventSystem* events = engine::EventSystem::Current()) events->clickSoundPlayer = nullptr;
 }
@@ -50,6 +57,21 @@ void SoundMgr::OnDestroy() {
 void SoundMgr::OnMusicStateChange(const Payload& _objs) {
   if (!bgSource) return;
   bgSource->SetMute(!PayloadAt<bool>(_objs, 0, !bgSource->mute()));
+}
+
+void SoundMgr::OnOpenGame(const Payload&) {
+  if (!bgSource) return;
+  bgSource->UnPause();
+  // The first opening of a run starts the loop; later ones (focus back) only let it go on.
+  if (!bgSource->clip() && !engine::Tweens::IsTweening(bgSource)) PlayBgMusic(SoundNames::kMusic);
+}
+
+void SoundMgr::OnLeaveGame(const Payload&) {
+  if (bgSource) bgSource->Pause();
+}
+
+void SoundMgr::OnDayUp(const Payload&) {
+  PlayAudio(SoundNames::kDayUp);
 }
 
 std::shared_ptr<const engine::AudioClip> SoundMgr::GetClip(const std::string& clipName) {
@@ -72,6 +94,8 @@ void SoundMgr::PlayBgMusic(const std::string& _name) {
   fadeOut.SetEase(engine::Ease::Linear);
   engine::Tween fadeIn = engine::Tweens::To(volume, setVolume, 1.0f, kMusicFadeIn);
   fadeIn.SetEase(engine::Ease::Linear);
+  // A second request takes over from a fade still running instead of fighting it.
+  engine::Tweens::Kill(source);
   engine::Tweens::Sequence()
       .Append(fadeOut)
       .AppendCallback([source, clip] {
@@ -85,7 +109,15 @@ void SoundMgr::PlayBgMusic(const std::string& _name) {
 void SoundMgr::PlayAudio(const std::string& audioName) {
   if (!SettingsMgr::Instance().openMusic) return;
   engine::AudioSource* source = GetAudioSource();
-  if (std::shared_ptr<const engine::AudioClip> clip = GetClip(audioName)) source->PlayOneShot(clip);
+  if (std::shared_ptr<const engine::AudioClip> clip = GetClip(audioName)) {
+    source->PlayOneShot(clip);
+    lastAudio = audioName;
+    ++audioCount;
+  }
+}
+
+void SoundMgr::Play(const std::string& audioName) {
+  if (HasInstance()) Instance()->PlayAudio(audioName);
 }
 
 engine::AudioSource* SoundMgr::GetAudioSource() {

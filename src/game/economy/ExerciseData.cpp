@@ -88,6 +88,9 @@ void ExerciseData::SetCurrentLevel(int value) {
 void ExerciseData::SetIsUnlock(bool value) {
   isUnlock = value;
   LocalDataBuffer::SetBool(Key(UnlockKey), value);
+  // A locked exercise has no plan; one opened now (often by the purchase that reached its
+  // requirement) is priced at once, not at the next gold change, so its row never shows a price of 0.
+  if (value) RefreshUpgradeInfo();
   OnExerciseUnlock.Invoke();
   Send::SendMsg(SendType::ExerciseUnlock, Payload{this});
 }

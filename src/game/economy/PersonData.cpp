@@ -81,9 +81,17 @@ void PersonData::RefreshDay() {
     prev = row.Need;
   }
   const int span = need - prev;
-  // Only an empty day table leaves no span at all; its share would be 0 / 0.
-  currentDayInfo.SetProgress(span != 0 ? static_cast<float>(total - prev) / static_cast<float>(span) : 0.0f);
-  currentDayInfo.SetNextDayLeft(need - total);
+  if (IsAllMaxLevel()) {
+    // Every exercise at its cap: no level is left to buy, so the day in hand is as done as it will
+    // ever be. It reads complete rather than stuck short of a target no purchase can reach.
+    currentDayInfo.SetProgress(1.0f);
+    currentDayInfo.SetNextDayLeft(0);
+  } else {
+    // Only an empty day table leaves no span at all; its share would be 0 / 0.
+    currentDayInfo.SetProgress(span != 0 ? static_cast<float>(total - prev) / static_cast<float>(span)
+                                         : 0.0f);
+    currentDayInfo.SetNextDayLeft(need - total);
+  }
   if (day > currentDayInfo.CurrentDay()) {
     currentDayInfo.SetCurrentDay(day);
     Send::SendMsg(SendType::DayUp, Payload{this});

@@ -8,14 +8,18 @@ void ToggleProxy::Awake() {
   imgBg = GetComponent<engine::Image>();
   rtFinger = transform()->Find("Finger");
   toggle = GetComponent<engine::Toggle>();
-  leftPos = {-20.0f, 0.0f};
-  rightPos = {20.0f, 0.0f};
-  onColor = {0.0f, 1.0f, 0.0f, 1.0f};
-  offColor = {171.0f / 255.0f, 159.0f / 255.0f, 183.0f / 255.0f, 1.0f};
   if (!toggle) return;
   toggle->onValueChanged.AddListener([this](bool isOn) { OnValueChanged(isOn); },
                                      engine::ListenerKey::Of<&ToggleProxy::OnValueChanged>(this));
   ShowAt(toggle->isOn());
+}
+
+void ToggleProxy::OnEnable() {
+  engine::Toggle* control = toggle.Get();
+  if (!control) return;
+  if (rtFinger) engine::Tweens::Kill(rtFinger);
+  if (imgBg) engine::Tweens::Kill(imgBg);
+  ShowAt(control->isOn());
 }
 
 void ToggleProxy::OnDestroy() {

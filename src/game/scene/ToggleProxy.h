@@ -8,9 +8,11 @@
 #include "engine/ui/Toggle.h"
 
 // A sliding on/off switch: the knob "Finger" slides between two positions and the background
-// changes colour whenever the toggle on the same object changes.
+// changes colour whenever the toggle on the same object changes. A switch set quietly (without a
+// change event) while hidden shows its state as soon as it is shown again.
 class ToggleProxy : public engine::Component {
  public:
+  // Every field with a default may be set per switch in its template.
   float duration = 0.8f;
   engine::Image* imgBg = nullptr;
   engine::Transform* rtFinger = nullptr;
@@ -21,6 +23,7 @@ class ToggleProxy : public engine::Component {
   engine::Color offColor{171.0f / 255.0f, 159.0f / 255.0f, 183.0f / 255.0f, 1.0f};
 
   void Awake() override;
+  void OnEnable() override;
   void OnDestroy() override;
   void OnValueChanged(bool isOn);
 

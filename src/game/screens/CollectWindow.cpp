@@ -2,6 +2,8 @@
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
+#include "game/audio/SoundMgr.h"
+#include "game/audio/SoundNames.h"
 #include "game/economy/PersonMgr.h"
 #include "game/frame/TimerUpdate.h"
 #include "game/rewards/RewardMgr.h"
@@ -19,6 +21,7 @@ void CollectWindow::OnPreOpen() {
 
 void CollectWindow::OnOpen() {
   if (engine::ParticleSystem* ps = psCollect.Get()) ps->Play(true);
+  SoundMgr::Play(SoundNames::kCollect);
   StopCloseTimer();
   const engine::Ref<CollectWindow> self(this);
   closeTimer = Timer::Create(kShowSeconds, [self] {

@@ -1,6 +1,7 @@
 #include "game/screens/ExerciseDataNotCompleteItem.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -12,21 +13,33 @@
 #include "engine/ui/Text.h"
 #include "game/assets/ObjectPool.h"
 #include "game/audio/SettingsMgr.h"
+#include "game/audio/SoundMgr.h"
+#include "game/audio/SoundNames.h"
+#include "game/economy/DayInfo.h"
 #include "game/economy/ExerciseData.h"
 #include "game/economy/GameConst.h"
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
 #include "game/frame/Send.h"
+#include "game/scene/CelebrationEffect.h"
+#include "game/scene/ShakeProxy.h"
 #include "game/scene/Util.h"
 #include "game/screens/MainScreenLinks.h"
 #include "game/screens/RequireItem.h"
 #include "game/tables/EnumText.h"
+#include "game/tables/RefLanguage.h"
 
 namespace {
 BroadcastCallBack GoldHandler(ExerciseDataNotCompleteItem* item) {
   return BroadcastCallBack::Of<&ExerciseDataNotCompleteItem::OnGoldChange>(item);
 }
+
+std::string Localised(const char* key, const std::vector<std::string>& args) {
+  const std::string pattern = RefLanguage::GetValue(key);
+  return RefLanguage::GetValueParam(pattern.c_str(), args).value_or(pattern);
+}
+
 }  // namespace
 
 ExerciseDataNotCompleteItem::~ExerciseDataNotCompleteItem() {
@@ -51,6 +64,9 @@ void ExerciseDataNotCompleteItem::Init() {
   if (engine::GameObject* icon = Util::GetChildControl<engine::GameObject>(this, "icn")) {
     rectIcon = icon->transform();
   }
+  goCount = Util::GetChildControl<engine::GameObject>(this, "BtnUpgrade/Count");
+  txtCount = Util::GetChildControl<engine::Text>(this, "BtnUpgrade/Count/TxtCount");
+  txtDayLeft = Util::GetChildControl<engine::Text>(this, "TxtDayLeft");
   if (btnUpgrade) btnUpgrade->onClick.AddListener([this] { OnBtnUpgrade(); });
   if (engine::GameObject* require = Util::GetChildControl<engine::GameObject>(this, "Locked/Require")) {
     engine::Transform* parent = require->transform();
@@ -122,6 +138,31 @@ void ExerciseDataNotCompleteItem::RefreshUnlocked() {
   if (imgBtnBg)
     imgBtnBg->sprite = ObjectPool::GetSprite("Common", info.CanUpgrade ? "btn_02" : "btn_02_grey");
   if (txtCost) Util::SetRGB(txtCost, info.CanUpgrade ? GameConst::LightTextColor : GameConst::GrayTextColor);
+  RefreshPlanCount();
+  RefreshDayLeft();
+}
+
+void ExerciseDataNotCompleteItem::RefreshPlanCount() {
+  if (!goCount) return;
+  const UpgradeInfo& info = data->CurrentUpgradeInfo;
+  const auto& mode = PersonMgr::Instance().seams.allUpgradeCount;
+  // One level is what a plain press always buys; only the x10 and Max plans need saying.
+  const bool counted = mode && mode() != UpgradeCount::One && !data->IsMaxLevel() && info.AddLevel > 0;
+  goCount->SetActive(counted);
+  if (counted) Util::SetText(txtCount, "+" + std::to_string(info.AddLevel));
+}
+
+void ExerciseDataNotCompleteItem::RefreshDayLeft() {
+  if (!txtDayLeft) return;
+  const ::PersonData* person = data->PersonData();
+  const int left = person ? person->CurrentDayInfo().NextDayLeft() : 0;
+  // Past the last day of the table (or with every level bought) there is no next day to count to.
+  txtDayLeft->gameObject()->SetActive(left > 0);
+  if (left > 0) {
+    Util::SetText(txtDayLeft,
+                  Localised("{0} TO DAY {1}", {std::to_string(left),
+                                               std::to_string(person->CurrentDayInfo().CurrentDay() + 1)}));
+  }
 }
 
 void ExerciseDataNotCompleteItem::RefreshRequirements() {
@@ -165,5 +206,22 @@ void ExerciseDataNotCompleteItem::OnGoldChange(const Payload&) {
 
 void ExerciseDataNotCompleteItem::OnBtnUpgrade() {
   if (!data) return;
-  if (!data->TryLevelUp()) SettingsMgr::Instance().PlayVibrate(engine::HapticType::Failure);
+  // The purchase may turn this row into a finished one and hand it back to the pool (it is closed
+  // and unbound on the way), so what the celebration needs is taken first.
+  ExerciseData* exercise = data;
+  const engine::Vec2 from = CelebrationEffect::BurstPoint(btnUpgrade ? btnUpgrade->gameObject() : nullptr);
+  if (!exercise->TryLevelUp()) {
+    OnBuyRefused();
+    return;
+  }
+  SoundMgr::Play(SoundNames::kBuy);
+  if (exercise->IsMaxLevel()) {
+    CelebrationEffect::PlayAt(from);
+  }
+}
+
+void ExerciseDataNotCompleteItem::OnBuyRefused() {
+  SettingsMgr::Instance().PlayVibrate(engine::HapticType::Failure);
+  SoundMgr::Play(SoundNames::kFail);
+  if (btnUpgrade) Util::AddMissingComponent<ShakeProxy>(btnUpgrade->gameObject())->Play();
 }

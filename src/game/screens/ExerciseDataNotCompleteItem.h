@@ -18,6 +18,11 @@ class RequireItem;
 // A buyable exercise row: level and bar, what the next purchase adds and costs, the buy button,
 // and while the exercise is locked the requirements that open it. Between Open and Close it
 // follows the gold and its exercise.
+//
+// Beyond the price, the button says how many levels a x10 or Max press buys ("+4"), and the row
+// says how many levels the person still needs for the next day. A purchase rings; a refused one
+// shakes the button and sounds its "no" besides the failure haptic; the level that completes the
+// exercise sets off a celebration.
 class ExerciseDataNotCompleteItem : public ExerciseDataCompleteItem {
  public:
   static constexpr float kPulseScale = 1.1f;
@@ -34,6 +39,11 @@ class ExerciseDataNotCompleteItem : public ExerciseDataCompleteItem {
   std::vector<RequireItem*> requireItemList;
   bool hasInit = false;
   engine::Transform* rectIcon = nullptr;
+  // The "+N" chip on the buy button ("BtnUpgrade/Count") and its text, shown in x10 and Max modes.
+  engine::GameObject* goCount = nullptr;
+  engine::Text* txtCount = nullptr;
+  // Levels the person still needs for the next day ("TxtDayLeft").
+  engine::Text* txtDayLeft = nullptr;
   engine::Sequence seq;
 
   void Init() override;
@@ -52,6 +62,9 @@ class ExerciseDataNotCompleteItem : public ExerciseDataCompleteItem {
  private:
   void RefreshUnlocked();
   void RefreshRequirements();
+  void RefreshPlanCount();
+  void RefreshDayLeft();
+  void OnBuyRefused();
   void PlayIconPulse();
   void Unsubscribe();
 

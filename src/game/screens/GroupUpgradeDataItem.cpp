@@ -10,11 +10,14 @@
 #include "engine/ui/Text.h"
 #include "game/assets/ObjectPool.h"
 #include "game/audio/SettingsMgr.h"
+#include "game/audio/SoundMgr.h"
+#include "game/audio/SoundNames.h"
 #include "game/economy/GroupUpgradesData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
 #include "game/frame/Send.h"
 #include "game/rewards/GuideId.h"
+#include "game/scene/ShakeProxy.h"
 #include "game/scene/Util.h"
 #include "game/screens/MainScreenLinks.h"
 #include "game/tables/EnumText.h"
@@ -116,5 +119,13 @@ void GroupUpgradeDataItem::OnGuideComplete(const Payload& objs) {
 
 void GroupUpgradeDataItem::OnBtnUpgrade() {
   if (!upgradeData) return;
-  if (!upgradeData->TryLevelUp()) SettingsMgr::Instance().PlayVibrate(engine::HapticType::Failure);
+  // On an ad level the level comes only when the video has been watched; there is nothing to ring yet.
+  const bool paidInGold = !upgradeData->IsAdLevel();
+  if (upgradeData->TryLevelUp()) {
+    if (paidInGold) SoundMgr::Play(SoundNames::kBuy);
+    return;
+  }
+  SettingsMgr::Instance().PlayVibrate(engine::HapticType::Failure);
+  SoundMgr::Play(SoundNames::kFail);
+  if (btnUpgrade) Util::AddMissingComponent<ShakeProxy>(btnUpgrade->gameObject())->Play();
 }

@@ -16,6 +16,7 @@
 #include "game/rewards/GuideData.h"
 #include "game/rewards/GuideMgr.h"
 #include "game/scene/FollowTarget.h"
+#include "game/scene/KeyTapProxy.h"
 #include "game/scene/Util.h"
 #include "game/tables/RefGuide.h"
 #include "game/windows/WindowMgr.h"
@@ -231,6 +232,9 @@ void GuideWindow::CreateCopy(engine::Button& target) {
   button->onClick.RemoveAllListeners();
   button->onClick.AddListener([this] { OnBtnTarget(); },
                               engine::ListenerKey::Of<&GuideWindow::OnBtnTarget>(this));
+  // A key that taps the real button taps its copy while the guide covers the real one.
+  if (const auto* keys = source.GetComponent<KeyTapProxy>())
+    copy->AddComponent<KeyTapProxy>()->keys = keys->keys;
   copy->AddComponent<FollowTarget>()->SetTarget(target.transform());
   cloneBtn = copy;
 }

@@ -1,15 +1,20 @@
 #include "game/screens/UnlockPersonPanel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/assets/ObjectPool.h"
 #include "game/audio/SettingsMgr.h"
+#include "game/audio/SoundMgr.h"
+#include "game/audio/SoundNames.h"
 #include "game/economy/PersonData.h"
 #include "game/economy/ToolMgr.h"
 #include "game/frame/Send.h"
+#include "game/scene/CelebrationEffect.h"
+#include "game/scene/ShakeProxy.h"
 #include "game/scene/Util.h"
 #include "game/tables/RefLanguage.h"
 
@@ -68,6 +73,15 @@ void UnlockPersonPanel::OnGoldChange(const Payload&) {
 
 void UnlockPersonPanel::OnBtnUnlock() {
   if (!data) return;
-  if (!data->TryUnlock()) SettingsMgr::Instance().PlayVibrate(engine::HapticType::Failure);
+  // Taken before the panel hides itself, while the button is still on the screen.
+  const engine::Vec2 from =
+      CelebrationEffect::BurstPoint(btnUnlockPerson ? btnUnlockPerson->gameObject() : nullptr);
+  if (data->TryUnlock()) {
+    CelebrationEffect::PlayAt(from);
+  } else {
+    SettingsMgr::Instance().PlayVibrate(engine::HapticType::Failure);
+    SoundMgr::Play(SoundNames::kFail);
+    if (btnUnlockPerson) Util::AddMissingComponent<ShakeProxy>(btnUnlockPerson->gameObject())->Play();
+  }
   SetActive(!data->IsUnlock());
 }

@@ -9,6 +9,7 @@
 #include "game/rewards/GuideId.h"
 #include "game/scene/EventPenetrateProxy.h"
 #include "game/scene/FollowTarget.h"
+#include "game/scene/KeyTapProxy.h"
 #include "game/scene/LangProxy.h"
 #include "game/scene/PositionProxy.h"
 #include "game/scene/RotateSelfProxy.h"
@@ -51,6 +52,14 @@ void ReadScaleProxy(ScaleProxy& proxy, const TemplateFields& f) {
   proxy.speed = f.GetFloat("speed", proxy.speed);
 }
 
+void ReadToggleProxy(ToggleProxy& proxy, const TemplateFields& f) {
+  proxy.duration = f.GetFloat("duration", proxy.duration);
+  proxy.leftPos = f.GetVec2("leftPos", proxy.leftPos);
+  proxy.rightPos = f.GetVec2("rightPos", proxy.rightPos);
+  proxy.onColor = f.GetColor("onColor", proxy.onColor);
+  proxy.offColor = f.GetColor("offColor", proxy.offColor);
+}
+
 void ReadRotateSelfProxy(RotateSelfProxy& proxy, const TemplateFields& f) {
   proxy.Speed = f.GetInt("Speed", proxy.Speed);
   proxy.Direct = f.GetVec3("Direct", proxy.Direct);
@@ -66,9 +75,7 @@ void RegisterWindowFrameworkComponents() {
   ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD");
   ComponentRegistry::Register<LangProxy>(
       "LangProxy", [](LangProxy& p, const TemplateFields& f) { p.key = f.GetString("key"); });
-  ComponentRegistry::Register<ToggleProxy>("ToggleProxy", [](ToggleProxy& p, const TemplateFields& f) {
-    p.duration = f.GetFloat("duration", p.duration);
-  });
+  ComponentRegistry::Register<ToggleProxy>("ToggleProxy", ReadToggleProxy);
   ComponentRegistry::Register<FollowTarget>("FollowTarget");
   ComponentRegistry::Register<UiFollowTarget>(
       "UiFollowTarget", [](UiFollowTarget& p, const TemplateFields& f) { p.Id = ReadEnum(f, "Id", p.Id); });
@@ -78,4 +85,6 @@ void RegisterWindowFrameworkComponents() {
   ComponentRegistry::Register<ScaleProxy>("ScaleProxy", ReadScaleProxy);
   ComponentRegistry::Register<RotateSelfProxy>("RotateSelfProxy", ReadRotateSelfProxy);
   ComponentRegistry::Register<PositionProxy>("PositionProxy");
+  ComponentRegistry::Register<KeyTapProxy>(
+      "KeyTapProxy", [](KeyTapProxy& p, const TemplateFields& f) { p.SetKeys(f.GetStringList("keys")); });
 }

@@ -58,6 +58,16 @@ class SdlAudioDevice final : public AudioDevice {
     if (int ch = ChannelOf(voice); ch >= 0) Mix_Volume(ch, MixVolume(volume));
   }
 
+  void SetPaused(VoiceId voice, bool paused) override {
+    if (int ch = ChannelOf(voice); ch >= 0) {
+      if (paused) {
+        Mix_Pause(ch);
+      } else {
+        Mix_Resume(ch);
+      }
+    }
+  }
+
   bool IsPlaying(VoiceId voice) const override { return ChannelOf(voice) >= 0; }
 
   void StopAll() override { Mix_HaltChannel(-1); }
