@@ -11,6 +11,7 @@
 #include "engine/res/ComponentRegistry.h"
 #include "engine/res/Resources.h"
 #include "game/frame/Send.h"
+#include "game/screens/GuideWindow.h"
 #include "game/services/RateMgr.h"
 #include "game/services/SdkSettings.h"
 #include "game/windows/BaseWindow.h"
@@ -57,6 +58,15 @@ class RateTest : public GameRunFixture {
   }
 
   RateMgr& Rate() { return *RateMgr::Instance(); }
+  // Boots and completes the tutorial step the first start shows: a prompt waits while one is up.
+  void Boot() {
+    GameRunFixture::Boot();
+    GuideWindow* guide = GuideWindow::Instance();
+    ASSERT_NE(guide, nullptr);
+    for (int step = 0; step < 10 && guide->isGuiding; ++step) guide->OnBtnTarget();
+    ASSERT_FALSE(guide->isGuiding);
+  }
+
   StandInRateWindow* Window() {
     return dynamic_cast<StandInRateWindow*>(WindowMgr::Instance().GetWindow("RateWindow"));
   }
