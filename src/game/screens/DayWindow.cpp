@@ -1,6 +1,7 @@
 #include "game/screens/DayWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -343,7 +344,8 @@ void DayWindow::ShowUnclaimed() {
     DayInfo& dayInfo = person->CurrentDayInfo();
     const int pending = LocalDataBuffer::GetInt(PendingDayKeyOf(dayInfo.PersonId()), 0);
     if (pending == 0) continue;
-    const int day = pending > 0 ? pending : -pending;
+    // Wider than int: a damaged save may hold the most negative one.
+    const long long day = std::llabs(static_cast<long long>(pending));
     DayWindow* window = Instance();
     if (!window || day != dayInfo.CurrentDay()) {
       engine::Log::Error("DayWindow: person " + std::to_string(dayInfo.PersonId()) + " has day " +
