@@ -314,6 +314,7 @@ TEST_F(PopDayTest, TheRatingPromptWaitsUntilNoGuideStepIsShown) {
   GuideWindow* guide = GuideWindow::Instance();
   ASSERT_TRUE(guide->isGuiding) << "day 5 shows the auto-click guide";
   EXPECT_FALSE(IsOpen("RateWindow")) << "not under the guide's mask";
+  EXPECT_TRUE(RateMgr::Instance()->IsPromptWaiting());
   EXPECT_EQ(RateMgr::Instance()->RateCount(), 0);
 
   FinishShownGuideSteps();

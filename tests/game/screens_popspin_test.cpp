@@ -349,11 +349,12 @@ TEST_F(PopSpinTest, APrizeLeftUnclaimedAtQuitComesBackOnceAndItsSpinIsNotSpentTw
     RewardData& kind = Kind(prize->RewardType);
     const float before = kind.RewardValue();
     Press(window, "BtnClaim");
-    Host().Advance(0.5);
     const float unit =
         prize->RewardType == RewardType::AutoClick || prize->RewardType == RewardType::DoubleEnergy ? 60.0f
                                                                                                     : 1.0f;
+    // At once: a boost counts down while the game runs.
     EXPECT_FLOAT_EQ(kind.RewardValue() - before, unit * static_cast<float>(prize->Value));
+    Host().Advance(0.5);
     EXPECT_TRUE(IsOpen("SpinWindow")) << "the claim goes back to the wheel as always";
     const float after = kind.RewardValue();
     const RewardType type = prize->RewardType;  // the table goes with the run
