@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/platform/SimulatedAdNetwork.h"
 #include "engine/res/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -31,6 +33,7 @@
 #include "game/screens/CollectWindow.h"
 #include "game/screens/CompleteWindow.h"
 #include "game/screens/DayWindow.h"
+#include "game/screens/GuideWindow.h"
 #include "game/screens/RateWindow.h"
 #include "game/screens/SettingWindow.h"
 #include "game/services/AdMediator.h"
@@ -114,6 +117,28 @@ class PopDayTest : public GameRunFixture {
     Host().Advance(2.0);
     ASSERT_TRUE(AdMediator::Instance().IsReadyReward());
   }
+
+  // Completes every guide step on screen, as the player would by tapping its copy.
+  static void FinishShownGuideSteps() {
+    GuideWindow* guide = GuideWindow::Instance();
+    ASSERT_NE(guide, nullptr);
+    for (int step = 0; step < 10 && guide->isGuiding; ++step) guide->OnBtnTarget();
+    ASSERT_FALSE(guide->isGuiding);
+  }
+
+  // Opens the day window of person 0 for `day`, as reaching it does, and lets it appear.
+  DayWindow* ShowDay(int day) {
+    DayInfo& info = Person(0).CurrentDayInfo();
+    info.SetCurrentDay(day);
+    DayWindow* window = DayWindow::Instance();
+    EXPECT_NE(window, nullptr);
+    if (!window) return nullptr;
+    window->Open(info);
+    Host().Advance(1.0);
+    return window;
+  }
+
+  static float Spins() { return RewardMgr::Instance().GetRewardData(RewardType::Spin)->RewardValue(); }
 };
 
 // ---- the day window -----------------------------------------------------------------------------
@@ -253,6 +278,7 @@ TEST_F(PopDayTest, TheFigureBlendsToTheNewShapeAndGoesBackToThePoolOnClose) {
 }
 
 TEST_F(PopDayTest, OnlyTheFirstPersonsDayWindowAsksForARatingFromDayFour) {
+  FinishShownGuideSteps();
   DayWindow* window = DayWindow::Instance();
   ASSERT_NE(window, nullptr);
   const struct {
@@ -268,9 +294,123 @@ TEST_F(PopDayTest, OnlyTheFirstPersonsDayWindowAsksForARatingFromDayFour) {
     Host().Advance(1.0);
     Press(window, "BtnClose");
     Host().Advance(1.0);
+    // Day 3 shows the gift guide; a prompt waits until it is done.
+    FinishShownGuideSteps();
+    Host().Frames(2);
     EXPECT_EQ(IsOpen("RateWindow"), c.prompt);
+    WindowMgr::Instance().CloseGroupWindow(0);
   }
   EXPECT_EQ(RateMgr::Instance()->RateCount(), 1);
+}
+
+// A day window missed on day 4 asks on day 5, whose close shows the auto-click guide: a prompt
+// opened under the guide's mask could not be answered, so it waits for the step to be done.
+TEST_F(PopDayTest, TheRatingPromptWaitsUntilNoGuideStepIsShown) {
+  FinishShownGuideSteps();
+  DayWindow* window = ShowDay(5);
+  ASSERT_NE(window, nullptr);
+  Press(window, "BtnClose");
+  Host().Advance(1.0);
+  GuideWindow* guide = GuideWindow::Instance();
+  ASSERT_TRUE(guide->isGuiding) << "day 5 shows the auto-click guide";
+  EXPECT_FALSE(IsOpen("RateWindow")) << "not under the guide's mask";
+  EXPECT_TRUE(RateMgr::Instance()->IsPromptWaiting());
+  EXPECT_EQ(RateMgr::Instance()->RateCount(), 0);
+
+  FinishShownGuideSteps();
+  // The guided button opened its own offer; the prompt comes next, above it, and can be answered.
+  Host().Frames(2);
+  ASSERT_TRUE(IsOpen("RateWindow"));
+  EXPECT_EQ(RateMgr::Instance()->RateCount(), 1);
+  RateWindow* rate = RateWindow::Instance();
+  ASSERT_NE(rate, nullptr);
+  Host().Advance(1.0);
+  engine::Button* no = Control<engine::Button>(rate, "BtnNo");
+  ASSERT_NE(no, nullptr);
+  const std::optional<engine::Rect> rect = engine::EventSystem::ScreenRect(*no->gameObject());
+  ASSERT_TRUE(rect);
+  EXPECT_FALSE(engine::EventSystem::Current()->IsCovered(*no->gameObject(), rect->Center()));
+  Press(rate, "BtnNo");
+  Host().Advance(1.0);
+  EXPECT_FALSE(IsOpen("RateWindow"));
+  EXPECT_EQ(RateMgr::Instance()->RateCount(), 1) << "opened once";
+}
+
+// ---- a day window the run did not live to collect -------------------------------------------------
+
+// The back key while the x3 video plays belongs to the video: the window under it stays, and the
+// watched video pays three times.
+TEST_F(PopDayTest, TheBackKeyDuringTheDayVideoNeverReachesTheWindow) {
+  DayWindow* window = ReachDayTwo();
+  ASSERT_NE(window, nullptr);
+  MakeVideoReady();
+  const double ips = PersonMgr::Instance().Ips();
+  const double before = Gold();
+  Press(window, "btn_collect");
+  Host().Frames(1);
+  ASSERT_TRUE(Network().IsShowing());
+  engine::EventSystem::Current()->PressBack();
+  Host().Frames(1);
+  EXPECT_TRUE(IsOpen("DayWindow"));
+  EXPECT_TRUE(Network().IsShowing());
+  EXPECT_LE(Gold() - before, ips * 2) << "nothing paid";
+
+  ASSERT_TRUE(Network().FinishShowingWatched());
+  Host().Frames(2);
+  // Between the end of the video and its reward the key still waits.
+  engine::EventSystem::Current()->PressBack();
+  Host().Advance(1.0);
+  EXPECT_FALSE(IsOpen("DayWindow"));
+  EXPECT_NEAR(Gold() - before, ips * 80 * DayWindow::AdTimes, ips * 3);
+}
+
+// Quitting with the day-12 window up shows it again on the next start; closing it then pays the
+// day once and brings the free spin that day grants.
+TEST_F(PopDayTest, ADayWindowLeftOpenAtQuitComesBackAndPaysOnce) {
+  FinishShownGuideSteps();
+  PersonMgr::Instance().GetPersonData(0)->GetExerciseData(ExercisesType::WarmUp)->LevelUp(5);
+  ASSERT_NE(ShowDay(12), nullptr);
+  ASSERT_TRUE(IsOpen("DayWindow"));
+  EXPECT_EQ(LocalDataBuffer::GetInt("DayRewardPendingKey_Id0", 0), 12);
+
+  Host().Restart();
+  Host().Frames(5);
+  ASSERT_TRUE(IsOpen("DayWindow")) << "the day the player did not collect";
+  DayWindow* window = DayWindow::Instance();
+  EXPECT_EQ(TextOf(window, "Title/Text"), "Day 12");
+  EXPECT_EQ(Spins(), 0.0f);
+  Host().Advance(1.0);
+  const double ips = PersonMgr::Instance().Ips();
+  ASSERT_GT(ips, 0.0);
+  const double before = Gold();
+  Press(window, "BtnClose");
+  Host().Advance(1.0);
+  EXPECT_NEAR(Gold() - before, ips * 25, ips * 2);
+  EXPECT_EQ(Spins(), 1.0f) << "day 12 brings a spin";
+  EXPECT_EQ(LocalDataBuffer::GetInt("DayRewardPendingKey_Id0", -1), 0);
+
+  Host().Restart();
+  Host().Frames(5);
+  EXPECT_FALSE(IsOpen("DayWindow")) << "paid once, shown once";
+  EXPECT_EQ(Spins(), 1.0f);
+}
+
+// Quitting while the paid window shrinks away: it cannot show again, but what its closing does
+// (the day-12 spin) still happens once.
+TEST_F(PopDayTest, QuittingWhileThePaidDayWindowClosesStillBringsTheSpinOnce) {
+  FinishShownGuideSteps();
+  DayWindow* window = ShowDay(12);
+  ASSERT_NE(window, nullptr);
+  const double before = Gold();
+  Press(window, "BtnClose");
+  const double paid = Gold();
+  EXPECT_GT(paid, before);
+  Host().Restart();
+  Host().Frames(5);
+  EXPECT_FALSE(IsOpen("DayWindow"));
+  EXPECT_EQ(Spins(), 1.0f);
+  EXPECT_EQ(Gold(), paid) << "paid once";
+  EXPECT_EQ(LocalDataBuffer::GetInt("DayRewardPendingKey_Id0", -1), 0);
 }
 
 // ---- the rating, settings, collect and completion windows ------------------------------------------

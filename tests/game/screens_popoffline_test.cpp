@@ -233,8 +233,8 @@ TEST_F(OfflineWindowTest, TheCollectButtonDoesNothingWithoutAVideo) {
 }
 
 // Every other way the window goes away takes the amount once, like the close button, and one offer
-// is never paid twice.
-TEST_F(OfflineWindowTest, TheBackButtonAndAGroupCloseTakeTheOfferOnceAndAVideoEndingAfterPaysNoMore) {
+// is never paid twice. The back key while the video plays belongs to the video.
+TEST_F(OfflineWindowTest, TheBackButtonAndAGroupCloseTakeTheOfferOnceAndTheVideoKeepsTheBackKey) {
   VideosAvailable(true);
   const std::optional<double> due = AwayFor(7200);
   ASSERT_TRUE(due);
@@ -244,18 +244,27 @@ TEST_F(OfflineWindowTest, TheBackButtonAndAGroupCloseTakeTheOfferOnceAndAVideoEn
 
   Control("btn_collect")->Press();
   Host().Frames(1);
-  ASSERT_TRUE(WindowMgr::Instance().CloseTopWindow());
-  EXPECT_EQ(Gold(), before + *due);
+  EXPECT_FALSE(WindowMgr::Instance().CloseTopWindow()) << "the key goes to the video";
+  EXPECT_TRUE(IsOpen());
+  EXPECT_EQ(Gold(), before);
   ASSERT_TRUE(engine::SimulatedAdNetwork::Current()->FinishShowingWatched());
   Host().Advance(0.5);
-  EXPECT_EQ(Gold(), before + *due) << "the video ended after the offer was taken";
+  EXPECT_EQ(Gold(), before + *due * 3) << "the watched video pays";
   EXPECT_EQ(notices_, 1);
+
+  // With no video showing the back key takes the offer once.
+  const double second = 500.0;
+  window_->Offer(second);
+  ASSERT_TRUE(IsOpen());
+  ASSERT_TRUE(WindowMgr::Instance().CloseTopWindow());
+  EXPECT_EQ(Gold(), before + *due * 3 + second);
+  EXPECT_EQ(notices_, 2);
 
   // The guide's "close the other pop-ups" closes by group.
   WindowMgr::Instance().OpenWindow<OfflineWindow>();
   EXPECT_FALSE(window_->HasOffer());
   WindowMgr::Instance().CloseGroupWindow(0);
-  EXPECT_EQ(Gold(), before + *due) << "nothing on offer, nothing paid";
+  EXPECT_EQ(Gold(), before + *due * 3 + second) << "nothing on offer, nothing paid";
 }
 
 TEST_F(OfflineWindowTest, ComingBackAgainPaysTheOfferOnScreenAndOffersTheNewAbsence) {
@@ -274,20 +283,78 @@ TEST_F(OfflineWindowTest, ComingBackAgainPaysTheOfferOnScreenAndOffersTheNewAbse
   EXPECT_EQ(window_->txtGet->text, ToolMgr::GetCoinString(*second));
 }
 
-TEST_F(OfflineWindowTest, ComingBackAgainBeforeTheWindowOpenedReplacesTheAmountWithOneOpening) {
+// An offer still waiting for its delay is the player's too: the next return adds to it rather than
+// replacing it, and the window opens once, with both absences.
+TEST_F(OfflineWindowTest, ComingBackAgainBeforeTheWindowOpenedAddsTheAbsencesWithOneOpening) {
   const std::optional<double> first = AwayFor(3600);
   ASSERT_TRUE(first);
   Host().Advance(1.0);
   const std::optional<double> second = AwayFor(600);
   ASSERT_TRUE(second);
-  ASSERT_NE(*first, *second);
+  ASSERT_LT(*second, *first) << "the smaller offer must not replace the larger";
 
   Host().Advance(2.5);
   EXPECT_FALSE(IsOpen()) << "the delay starts again with the new offer";
   Host().Advance(0.6);
   EXPECT_TRUE(IsOpen());
-  EXPECT_EQ(window_->offlineReward, *second);
+  EXPECT_DOUBLE_EQ(window_->offlineReward, *first + *second);
+  EXPECT_EQ(window_->txtGet->text, ToolMgr::GetCoinString(*first + *second));
+  EXPECT_EQ(window_->txtAway->text, "1 h 10 min away \u2014 70 min counted");
   EXPECT_EQ(notices_, 0);
+}
+
+// The line under the amount: how long the player was away and how much of it the Offline upgrade
+// lets count.
+TEST_F(OfflineWindowTest, TheWindowTellsTheTimeAwayAndTheCapThatApplied) {
+  const struct {
+    double seconds;
+    const char* text;
+  } cases[] = {{11520, "3 h 12 min away \u2014 60 min counted"},
+               {2700, "45 min away \u2014 45 min counted"},
+               {3600, "1 h 0 min away \u2014 60 min counted"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(AwayFor(c.seconds));
+    Host().Advance(3.5);
+    ASSERT_TRUE(IsOpen());
+    ASSERT_NE(window_->txtAway.Get(), nullptr);
+    EXPECT_TRUE(window_->txtAway->gameObject()->activeInHierarchy());
+    EXPECT_EQ(window_->txtAway->text, c.text);
+    Control("BtnClose")->Press();
+    Host().Advance(1.0);
+  }
+  EXPECT_EQ(OfflineWindow::AwayText(90 * 60 + 59, 60 * 60), "1 h 30 min away \u2014 60 min counted");
+}
+
+// An offer on screen survives the game quitting before it was collected: the next start shows it
+// again, with whatever the new absence adds, and it pays once.
+TEST_F(OfflineWindowTest, AnOfferLeftAtQuitIsShownAgainAndPaysOnce) {
+  const std::optional<double> due = AwayFor(7200);
+  ASSERT_TRUE(due);
+  Host().Advance(3.5);
+  ASSERT_TRUE(IsOpen());
+  StopIncome();
+
+  Host().Restart();
+  Host().Frames(5);
+  window_ = OfflineWindow::Instance();
+  PersonMgr::Instance().seams.openCollectWindow = [this] { ++notices_; };
+  ASSERT_TRUE(window_->HasOffer()) << "the offer the player did not collect";
+  EXPECT_DOUBLE_EQ(window_->offlineReward, *due) << "no income now, so the quick restart adds nothing";
+  Host().Advance(3.5);
+  ASSERT_TRUE(IsOpen());
+  EXPECT_EQ(window_->txtGet->text, ToolMgr::GetCoinString(*due));
+  EXPECT_EQ(window_->txtAway->text, "2 h 0 min away \u2014 60 min counted");
+  const double before = Gold();
+  Control("BtnClose")->Press();
+  EXPECT_DOUBLE_EQ(Gold(), before + *due);
+  EXPECT_EQ(notices_, 1);
+
+  Host().Restart();
+  Host().Frames(5);
+  Host().Advance(3.5);
+  EXPECT_FALSE(OfflineWindow::Instance()->HasOffer()) << "collected once, offered once";
+  EXPECT_FALSE(IsOpen());
 }
 
 }  // namespace

@@ -325,6 +325,48 @@ TEST_F(PopSpinTest, DecliningThePrizeVideoAndClaimingStillReopensTheWheel) {
   EXPECT_EQ(Text(SpinWindow::Instance(), "btn_spin/Text"), "SPIN x" + std::to_string(prize->Value));
 }
 
+// The spin is spent when the wheel starts; the prize it bought is the player's even when the game
+// quits before the prize window is claimed (while the wheel turns or on the prize window).
+TEST_F(PopSpinTest, APrizeLeftUnclaimedAtQuitComesBackOnceAndItsSpinIsNotSpentTwice) {
+  for (const bool onThePrizeWindow : {true, false}) {
+    SCOPED_TRACE(onThePrizeWindow ? "on the prize window" : "while the wheel turns");
+    Spins().AddReward(1);
+    SpinWindow* wheel = OpenWheel();
+    ASSERT_NE(wheel, nullptr);
+    Press(wheel, "btn_spin");
+    const int result = wheel->resultIndex;
+    Host().Advance(onThePrizeWindow ? TurnSeconds(result) + 0.5 : 1.0);
+    ASSERT_EQ(IsOpen("ItemWindow"), onThePrizeWindow);
+
+    Host().Restart();
+    Host().Frames(5);
+    ASSERT_TRUE(IsOpen("ItemWindow")) << "the prize the spin bought";
+    ItemWindow* window = ItemWindow::Instance();
+    const RefSpin* prize = RefSpin::GetRef(result);
+    ASSERT_EQ(window->data, prize);
+    EXPECT_EQ(Spins().RewardValue(), 0.0f) << "the spin stays spent";
+    Host().Advance(0.5);
+    RewardData& kind = Kind(prize->RewardType);
+    const float before = kind.RewardValue();
+    Press(window, "BtnClaim");
+    const float unit =
+        prize->RewardType == RewardType::AutoClick || prize->RewardType == RewardType::DoubleEnergy ? 60.0f
+                                                                                                    : 1.0f;
+    // At once: a boost counts down while the game runs.
+    EXPECT_FLOAT_EQ(kind.RewardValue() - before, unit * static_cast<float>(prize->Value));
+    Host().Advance(0.5);
+    EXPECT_TRUE(IsOpen("SpinWindow")) << "the claim goes back to the wheel as always";
+    const float after = kind.RewardValue();
+    const RewardType type = prize->RewardType;  // the table goes with the run
+
+    Host().Restart();
+    Host().Frames(5);
+    EXPECT_FALSE(IsOpen("ItemWindow")) << "claimed once, shown once";
+    EXPECT_LE(Kind(type).RewardValue(), after);
+    WindowMgr::Instance().CloseGroupWindow(0);
+  }
+}
+
 // ---- boost offers -------------------------------------------------------------------------------
 
 TEST_F(PopSpinTest, TheFirstOfferIsFreeAndCannotBeDeclined) {

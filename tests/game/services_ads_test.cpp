@@ -21,6 +21,7 @@
 #include "game/services/SdkManager.h"
 #include "game/services/SdkSettings.h"
 #include "game/services/WaitRequest.h"
+#include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
 
 namespace {
@@ -440,6 +441,39 @@ TEST_F(WindowedAdsTest, AVideoWatchedToTheEndWithThePointerPaysAndOneLeftEarlyDo
   EXPECT_EQ(paid, 1) << "closed a second before the end";
   EXPECT_EQ(bus.adCompletes, 1);
   EXPECT_FALSE(Network().IsShowing());
+}
+
+// Escape, the phone's back key, while the video covers a pop-up: the video keeps it. During the
+// countdown it does nothing; once the reward is earned it closes the video as its close control
+// does, and the video pays. The pop-up beneath never hears of it.
+TEST_F(WindowedAdsTest, TheBackKeyBelongsToTheVideoAndNeverClosesThePopUpBeneath) {
+  WindowMgr::Instance().OpenWindow("SettingWindow");
+  Host().Advance(2.5);
+  ASSERT_TRUE(WindowMgr::Instance().IsOpen("SettingWindow"));
+  ASSERT_TRUE(AdMediator::Instance().IsReadyReward());
+  int paid = 0;
+  AdMediator::Instance().ShowReward(
+      ADType::AddEnergy, [&] { ++paid; }, nullptr);
+  Host().Frames(1);
+  ASSERT_TRUE(Network().IsShowing());
+
+  events_->PressBack();
+  Host().Advance(0.5);
+  EXPECT_TRUE(Network().IsShowing()) << "the countdown goes on";
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("SettingWindow"));
+
+  Host().Advance(1.6);
+  events_->PressBack();
+  Host().Frames(1);
+  EXPECT_FALSE(Network().IsShowing()) << "after the countdown the key closes the video";
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("SettingWindow"));
+  Host().Advance(0.5);
+  EXPECT_EQ(paid, 1);
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("SettingWindow"));
+
+  events_->PressBack();
+  Host().Frames(1);
+  EXPECT_FALSE(WindowMgr::Instance().IsOpen("SettingWindow")) << "with no video the key closes the pop-up";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/res/ComponentRegistry.h"
 #include "engine/res/Resources.h"
 #include "game/frame/Send.h"
+#include "game/screens/GuideWindow.h"
 #include "game/services/RateMgr.h"
 #include "game/services/SdkSettings.h"
 #include "game/windows/BaseWindow.h"
@@ -57,6 +58,15 @@ class RateTest : public GameRunFixture {
   }
 
   RateMgr& Rate() { return *RateMgr::Instance(); }
+  // Boots and completes the tutorial step the first start shows: a prompt waits while one is up.
+  void Boot() {
+    GameRunFixture::Boot();
+    GuideWindow* guide = GuideWindow::Instance();
+    ASSERT_NE(guide, nullptr);
+    for (int step = 0; step < 10 && guide->isGuiding; ++step) guide->OnBtnTarget();
+    ASSERT_FALSE(guide->isGuiding);
+  }
+
   StandInRateWindow* Window() {
     return dynamic_cast<StandInRateWindow*>(WindowMgr::Instance().GetWindow("RateWindow"));
   }
@@ -126,6 +136,30 @@ TEST_F(RateTest, AfterAYesNoMilestoneOpensTheWindowAgain) {
   EXPECT_TRUE(Rate().HasRated());
   Rate().ShowRate(30);
   EXPECT_EQ(PromptsShown(), 0) << "a new run, a new window, never opened";
+}
+
+// Something on screen that a prompt must not hide under (a tutorial step) holds the prompt back;
+// it opens, once, on the first frame the screen is free.
+TEST_F(RateTest, ABlockedPromptWaitsAndOpensOnceTheScreenIsFree) {
+  Boot();
+  bool blocked = true;
+  Rate().isPromptBlocked = [&blocked] { return blocked; };
+  Rate().ShowRate(4);
+  Host().Frames(3);
+  EXPECT_TRUE(Rate().IsPromptWaiting());
+  EXPECT_FALSE(WindowMgr::Instance().IsOpen("RateWindow"));
+  EXPECT_EQ(Rate().RateCount(), 0) << "not counted before it is shown";
+  Rate().ShowRate(5);
+  EXPECT_EQ(log_.Count("RateMgr: a guide step is on screen; the rating prompt waits for it"), 1u);
+
+  blocked = false;
+  Host().Frames(1);
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("RateWindow"));
+  EXPECT_FALSE(Rate().IsPromptWaiting());
+  EXPECT_EQ(Rate().RateCount(), 1);
+  Decline();
+  Host().Frames(3);
+  EXPECT_EQ(PromptsShown(), 1) << "one prompt for the two checks that waited";
 }
 
 TEST_F(RateTest, FirstStartTimeIsWrittenOnceAndKept) {

@@ -117,6 +117,11 @@ class MediationSdk {
   virtual void DisplayBanner() = 0;
   virtual void HideBanner() = 0;
 
+  // The back key while the network's full-screen advertisement covers the game belongs to the
+  // advertisement, never to the game beneath. Returns true when the network took it. On a phone the
+  // advertisement is its own screen and the key never reaches the game, hence the default.
+  virtual bool HandleBack() { return false; }
+
   // Advances the network by one frame and delivers the events that are due. Called by the frame's
   // pump with the unscaled frame time: advertisements play in real time even while the game is paused.
   virtual void Update(double unscaledDelta) = 0;

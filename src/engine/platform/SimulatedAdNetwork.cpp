@@ -256,6 +256,16 @@ void SimulatedAdNetwork::CloseShowing() {
   }
 }
 
+bool SimulatedAdNetwork::HandleBack() {
+  if (!showing_) return false;
+  if (countdownDone_) {
+    CloseShowing();
+  } else {
+    Log::Info("ad network: the back key waits for the advertisement to end");
+  }
+  return true;
+}
+
 void SimulatedAdNetwork::EndShow() {
   const AdKind kind = *showing_;
   showing_.reset();

@@ -74,6 +74,10 @@ class SimulatedAdNetwork : public MediationSdk {
   void DisplayBanner() override;
   void HideBanner() override;
 
+  // While the countdown runs the back key does nothing, as with a phone's rewarded video; once it
+  // is over the key is the close control (a rewarded video then pays).
+  bool HandleBack() override;
+
   void Update(double unscaledDelta) override;
 
   // Controls for the script runner and tests.

@@ -41,9 +41,56 @@ double OfflineEarnings::AwaySeconds(engine::DateTime leave, engine::DateTime ope
   return static_cast<double>(open.SecondsSince(leave));
 }
 
+std::optional<OfflineEarnings::Absence> OfflineEarnings::LastAbsence() {
+  TimeMgr* clock = TimeMgr::Instance();
+  const GroupUpgradesData* offline = PersonMgr::Instance().GetGroupUpgradesData(GroupUpgradeType::Offline);
+  if (!clock || !offline || clock->LeaveGameTime() == engine::DateTime::MaxValue()) return std::nullopt;
+  const double away = AwaySeconds(clock->LeaveGameTime(), clock->OpenGameTime());
+  if (!(away > 0.0)) return std::nullopt;
+  const double limit = static_cast<double>(offline->GetValue() * 60.0f);
+  return Absence{away, std::min(away, limit)};
+}
+
+std::optional<OfflineEarnings::StoredOffer> OfflineEarnings::GetStoredOffer() {
+  const double amount = LocalDataBuffer::GetDouble(OfferKey, 0.0);
+  if (!(amount > 0.0) || !std::isfinite(amount)) return std::nullopt;
+  StoredOffer offer;
+  offer.amount = amount;
+  offer.awaySeconds = std::max(0.0, LocalDataBuffer::GetDouble(OfferAwayKey, 0.0));
+  offer.countedSeconds = std::max(0.0, LocalDataBuffer::GetDouble(OfferCountedKey, 0.0));
+  // An unreadable time counts as long ago, so a later leave still counts as an absence.
+  offer.madeAt = engine::DateTime::Parse(LocalDataBuffer::GetString(OfferTimeKey, ""))
+                     .value_or(engine::DateTime::MinValue());
+  return offer;
+}
+
+void OfflineEarnings::StoreOffer(const StoredOffer& offer) {
+  LocalDataBuffer::SetDouble(OfferKey, offer.amount);
+  LocalDataBuffer::SetDouble(OfferAwayKey, offer.awaySeconds);
+  LocalDataBuffer::SetDouble(OfferCountedKey, offer.countedSeconds);
+  LocalDataBuffer::SetString(OfferTimeKey, offer.madeAt.ToString());
+  LocalDataBuffer::SaveAll();
+}
+
+void OfflineEarnings::ClearStoredOffer() {
+  LocalDataBuffer::SetDouble(OfferKey, 0.0);
+  LocalDataBuffer::SetDouble(OfferAwayKey, 0.0);
+  LocalDataBuffer::SetDouble(OfferCountedKey, 0.0);
+}
+
 std::optional<double> OfflineEarnings::TryOffer() {
-  const std::optional<double> offlineReward = GetOfflineReward();
-  if (offlineReward) PersonMgr::Instance().seams.openOfflineWindow(*offlineReward);
+  std::optional<double> offlineReward = GetOfflineReward();
+  const std::optional<StoredOffer> waiting = GetStoredOffer();
+  if (offlineReward && waiting) {
+    const TimeMgr* clock = TimeMgr::Instance();
+    if (clock && clock->LeaveGameTime() < waiting->madeAt) {
+      engine::Log::Info(
+          "the last run ended without recording its leave; only the offline offer it left "
+          "is shown");
+      offlineReward.reset();
+    }
+  }
+  if (offlineReward || waiting) PersonMgr::Instance().seams.openOfflineWindow(offlineReward.value_or(0.0));
   return offlineReward;
 }
 
@@ -60,7 +107,10 @@ bool OfflineEarnings::Collect(double offlineReward, int times) {
                        " refused; the balance would no longer be a number");
     return false;
   }
+  // Forgotten before the gold moves, saved after: a save made on the way never holds both.
+  ClearStoredOffer();
   currency.AddGold(amount);
+  LocalDataBuffer::SaveAll();
   PersonMgr::Instance().seams.openCollectWindow();
   return true;
 }

@@ -25,6 +25,7 @@
 #include "game/screens/EffectWindow.h"
 #include "game/screens/GiftWindow.h"
 #include "game/screens/GuideWindow.h"
+#include "game/screens/ItemWindow.h"
 #include "game/screens/MainScreenComponents.h"
 #include "game/screens/MainWindow.h"
 #include "game/screens/OfflineWindow.h"
@@ -93,11 +94,15 @@ void Launch::InitLogic() {
   DayWindow::ServePersonMgr();
   CompleteWindow::ServePersonMgr();
   CollectWindow::ServeCollectNotices();
+  RateWindow::ServeRateMgr();
   PersonMgr::Instance().Init();
   GuideMgr::Instance().InitData();
   GameStateMgr::Instance().SwitchState(GameState::Main);
   EffectWindow::Show();
   Send::SendMsg(SendType::OpenGame);
+  // A reward window that a quit or a kill took away before it was collected comes back.
+  DayWindow::ShowUnclaimed();
+  ItemWindow::ShowUnclaimed();
   isInit = true;
 }
 

@@ -1,6 +1,8 @@
 #include "game/screens/DayWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,16 @@ std::string DayWindow::LastWeightKeyOf(int personId) const {
   return key;
 }
 
+std::string DayWindow::PendingDayKeyOf(int personId) {
+  std::string key = PendingDayKey;
+  key.replace(key.find("{0}"), 3, std::to_string(personId));
+  return key;
+}
+
+void DayWindow::SetPendingDay(const DayInfo& dayInfo, int value) {
+  LocalDataBuffer::SetInt(PendingDayKeyOf(dayInfo.PersonId()), value);
+}
+
 float DayWindow::LastProgress() const {
   if (!info) return 0.0f;
   return LocalDataBuffer::GetFloat(LastWeightKeyOf(info->PersonId()), 0.0f);
@@ -181,6 +193,9 @@ void DayWindow::OnPreOpen() {
   PersonMgr::Instance().RefreshIps();
   reward = PersonMgr::Instance().Ips() * time;
   Util::SetText(txtGet, ToolMgr::GetCoinString(reward));
+  // On the disk before the player can leave: a quit or a kill brings this window back.
+  SetPendingDay(*info, info->CurrentDay());
+  LocalDataBuffer::SaveAll();
 }
 
 void DayWindow::OnOpen() {
@@ -280,9 +295,13 @@ void DayWindow::SuccessAd() {
 void DayWindow::Collect(int times) {
   if (!collected && hasOpen) {
     collected = true;
+    // Marked paid before the gold moves and saved after, so no save ever holds the gold with the
+    // day still unpaid.
+    if (info) SetPendingDay(*info, -info->CurrentDay());
     if (RewardData* energy = RewardMgr::Instance().GetRewardData(RewardType::AddEnergy)) {
       if (time > 0) energy->AddReward(times * time);
     }
+    LocalDataBuffer::SaveAll();
   }
   BaseWindow::CloseWindow();
 }
@@ -299,14 +318,54 @@ void DayWindow::OnClose() {
     ReturnPerson();
     return;
   }
-  if (MainWindow* main = MainWindow::Instance()) main->ShowBtnGuide(*info);
-  if (RateMgr* rate = RateMgr::Instance()) rate->OnDayWindowClosed(info->PersonId(), info->CurrentDay());
   ReturnPerson();
-  if (PersonData* person = PersonMgr::Instance().GetPersonData(info->PersonId())) {
-    SetLastProgress(person->GetPersonProgress());
-  }
+  // A window closed without its reward (never through Collect) stays pending, so it comes back.
+  if (collected) RunClosingSteps(*info);
   // The day is celebrated and paid: opening the window again without a new day must not pay it twice.
   info = nullptr;
+}
+
+void DayWindow::RunClosingSteps(DayInfo& dayInfo) {
+  DayInfo* const shown = info;
+  info = &dayInfo;
+  if (MainWindow* main = MainWindow::Instance()) main->ShowBtnGuide(dayInfo);
+  if (RateMgr* rate = RateMgr::Instance()) rate->OnDayWindowClosed(dayInfo.PersonId(), dayInfo.CurrentDay());
+  if (PersonData* person = PersonMgr::Instance().GetPersonData(dayInfo.PersonId())) {
+    SetLastProgress(person->GetPersonProgress());
+  }
+  SetPendingDay(dayInfo, 0);
+  LocalDataBuffer::SaveAll();
+  info = shown;
+}
+
+void DayWindow::ShowUnclaimed() {
+  bool reopened = false;
+  for (const std::unique_ptr<PersonData>& person : PersonMgr::Instance().PersonDataList()) {
+    DayInfo& dayInfo = person->CurrentDayInfo();
+    const int pending = LocalDataBuffer::GetInt(PendingDayKeyOf(dayInfo.PersonId()), 0);
+    if (pending == 0) continue;
+    // Wider than int: a damaged save may hold the most negative one.
+    const long long day = std::llabs(static_cast<long long>(pending));
+    DayWindow* window = Instance();
+    if (!window || day != dayInfo.CurrentDay()) {
+      engine::Log::Error("DayWindow: person " + std::to_string(dayInfo.PersonId()) + " has day " +
+                         std::to_string(day) + " pending but is on day " +
+                         std::to_string(dayInfo.CurrentDay()) + "; it is dropped");
+      SetPendingDay(dayInfo, 0);
+      continue;
+    }
+    if (pending < 0) {
+      engine::Log::Info("DayWindow: day " + std::to_string(day) + " of person " +
+                        std::to_string(dayInfo.PersonId()) + " was paid; finishing its closing steps");
+      window->RunClosingSteps(dayInfo);
+    } else if (!reopened) {
+      // One window at a time; another person's day waits for the next start.
+      engine::Log::Info("DayWindow: day " + std::to_string(day) + " of person " +
+                        std::to_string(dayInfo.PersonId()) + " was left unpaid; showing it again");
+      window->Open(dayInfo);
+      reopened = true;
+    }
+  }
 }
 
 void DayWindow::ReturnPerson() {

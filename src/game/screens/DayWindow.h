@@ -27,6 +27,10 @@ class DayWindow : public BaseWindowWrapper<DayWindow> {
   // Reward multiplier of the ad.
   static constexpr int AdTimes = 3;
   static constexpr const char* LastWeightKey = "LastWeight_Id{0}";
+  // Per person, the day whose window is on screen with its reward unpaid; once the reward is paid,
+  // that day negated until the window's closing steps (the new day's button guide with the day-12
+  // spin, the rating check) have run; 0 when nothing is left to do.
+  static constexpr const char* PendingDayKey = "DayRewardPendingKey_Id{0}";
   // The figure is modelled in scene units; in the window one unit is this many interface pixels.
   static constexpr float kPreviewScale = 300.0f;
   // Rendering layers of a figure: drawn by the interface while in the window, by the gym otherwise.
@@ -81,6 +85,10 @@ class DayWindow : public BaseWindowWrapper<DayWindow> {
 
   // Points the people manager's day-up hook at this window for this run.
   static void ServePersonMgr();
+  // What a run that ended with the window up left behind: a day whose reward was never paid opens
+  // the window again; a paid day whose window did not finish closing runs its closing steps now.
+  // Call once per run, when the main screens are up.
+  static void ShowUnclaimed();
 
  private:
   void RefreshAdSprite(bool ready);
@@ -88,6 +96,11 @@ class DayWindow : public BaseWindowWrapper<DayWindow> {
   void ReturnPerson();
   PersonEntity* TakePerson();
   std::string LastWeightKeyOf(int personId) const;
+  static std::string PendingDayKeyOf(int personId);
+  // Stores the pending state of `dayInfo`'s person (see PendingDayKey).
+  static void SetPendingDay(const DayInfo& dayInfo, int value);
+  // The button guide of the new day, the rating check and the weight to show next time.
+  void RunClosingSteps(DayInfo& dayInfo);
 
   // Set once this showing's reward has been paid.
   bool collected = false;

@@ -16,6 +16,7 @@
 #include "game/scene/Util.h"
 #include "game/screens/SpinWindow.h"
 #include "game/services/AdMediator.h"
+#include "game/store/LocalDataBuffer.h"
 #include "game/tables/RefLanguage.h"
 #include "game/tables/RefSpin.h"
 #include "game/windows/WindowMgr.h"
@@ -127,9 +128,34 @@ void ItemWindow::Claim(int times) {
   if (!hasOpen || claimed || !data) return;
   claimed = true;
   const RefSpin& prize = *data;
+  // Forgotten before the prize is paid and saved after: a save on the way never holds both.
+  LocalDataBuffer::SetInt(PendingPrizeKey, kNoPrize);
   WindowMgr::Instance().CloseWindow<ItemWindow>();
   if (RewardData* reward = RewardMgr::Instance().GetRewardData(prize.RewardType))
     reward->AddReward(times * prize.Value);
+  LocalDataBuffer::SaveAll();
+}
+
+void ItemWindow::StorePendingPrize(int prizeId) {
+  LocalDataBuffer::SetInt(PendingPrizeKey, prizeId);
+  LocalDataBuffer::SaveAll();
+}
+
+void ItemWindow::ShowUnclaimed() {
+  const int prizeId = LocalDataBuffer::GetInt(PendingPrizeKey, kNoPrize);
+  if (prizeId == kNoPrize) return;
+  const RefSpin* prize = RefSpin::GetRef(prizeId);
+  ItemWindow* window = prize ? Instance() : nullptr;
+  if (!window) {
+    engine::Log::Error("ItemWindow: the unclaimed prize " + std::to_string(prizeId) +
+                       " cannot be shown; the spin is given back");
+    LocalDataBuffer::SetInt(PendingPrizeKey, kNoPrize);
+    if (RewardData* spins = RewardMgr::Instance().GetRewardData(RewardType::Spin)) spins->AddReward(1);
+    LocalDataBuffer::SaveAll();
+    return;
+  }
+  engine::Log::Info("ItemWindow: prize " + std::to_string(prizeId) + " was left unclaimed; showing it again");
+  window->Open(*prize);
 }
 
 void ItemWindow::RefreshAdBtn(bool isReady) {

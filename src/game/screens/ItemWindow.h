@@ -25,6 +25,17 @@ class ItemWindow : public BaseWindowWrapper<ItemWindow> {
   // The prize shown; a table record, alive for the whole run.
   const RefSpin* data = nullptr;
 
+  // The id of the prize a turn of the wheel has drawn and nobody has claimed yet (-1: none). It is
+  // stored when the turn starts, since that is when the spin is spent.
+  static constexpr const char* PendingPrizeKey = "SpinPrizePendingKey";
+  static constexpr int kNoPrize = -1;
+  // Stores `prizeId` as drawn and unclaimed, and writes the save at once.
+  static void StorePendingPrize(int prizeId);
+  // A prize a run that ended before it was claimed left behind opens the window again; a stored
+  // prize the table does not have gives the spin back. Call once per run, when the main screens
+  // are up.
+  static void ShowUnclaimed();
+
   // Shows `refSpin` and opens the window.
   void Open(const RefSpin& refSpin);
 

@@ -1,10 +1,12 @@
 #include "game/screens/OfflineWindow.h"
 
 #include <any>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -14,10 +16,12 @@
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
 #include "game/frame/Send.h"
+#include "game/frame/TimeMgr.h"
 #include "game/frame/TimerUpdate.h"
 #include "game/scene/Util.h"
 #include "game/services/AdMediator.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/tables/RefLanguage.h"
 #include "game/windows/WindowMgr.h"
 
 namespace {
@@ -54,6 +58,20 @@ OfflineWindow::~OfflineWindow() {
                         BroadcastCallBack::Of<&OfflineWindow::OnAdReadyChange>(this));
 }
 
+std::string OfflineWindow::AwayText(double awaySeconds, double countedSeconds) {
+  const auto minutes = [](double seconds) {
+    return seconds > 0.0 && std::isfinite(seconds) ? static_cast<long long>(seconds / 60.0) : 0LL;
+  };
+  const long long away = minutes(awaySeconds);
+  const std::string awayText = away >= 60
+                                   ? std::to_string(away / 60) + " h " + std::to_string(away % 60) + " min"
+                                   : std::to_string(away) + " min";
+  const std::string pattern = RefLanguage::GetValue("{0} away \u2014 {1} counted");
+  return RefLanguage::GetValueParam(pattern.c_str(),
+                                    {awayText, std::to_string(minutes(countedSeconds)) + " min"})
+      .value_or(pattern);
+}
+
 // ---- offering -----------------------------------------------------------------------------------
 
 bool OfflineWindow::TryOpen() {
@@ -63,13 +81,40 @@ bool OfflineWindow::TryOpen() {
   return true;
 }
 
+OfflineEarnings::StoredOffer OfflineWindow::OfferWith(double reward) const {
+  OfflineEarnings::StoredOffer offer;
+  if (!hasOpen) {
+    if (hasOffer_) {
+      offer = offer_;
+    } else if (std::optional<OfflineEarnings::StoredOffer> stored = OfflineEarnings::GetStoredOffer()) {
+      offer = *stored;
+    }
+  }
+  if (reward > 0.0) {
+    offer.amount += reward;
+    if (std::optional<OfflineEarnings::Absence> absence = OfflineEarnings::LastAbsence()) {
+      offer.awaySeconds += absence->awaySeconds;
+      offer.countedSeconds += absence->countedSeconds;
+    }
+    const TimeMgr* clock = TimeMgr::Instance();
+    offer.madeAt = clock ? clock->OpenGameTime() : engine::Clock::Now();
+  }
+  return offer;
+}
+
 void OfflineWindow::Offer(double reward) {
+  // A return with nothing new leaves an offer the window already holds as it is.
+  if (!(reward > 0.0) && hasOffer_) return;
+  const OfflineEarnings::StoredOffer offer = OfferWith(reward);
   // An offer still on screen from the last return is the player's: closing it here takes it once.
   WindowMgr::Instance().CloseGroupWindow(0);
   CancelPendingOpen();
-  offlineReward = reward;
+  if (!(offer.amount > 0.0)) return;
+  offer_ = offer;
+  offlineReward = offer.amount;
   hasOffer_ = true;
-  engine::Log::Info("offline earnings of " + LocalDataBuffer::FormatDouble(reward) + " gold offered");
+  OfflineEarnings::StoreOffer(offer);
+  engine::Log::Info("offline earnings of " + LocalDataBuffer::FormatDouble(offer.amount) + " gold offered");
   if (AdMediator::Instance().IsReadyReward()) {
     WindowMgr::Instance().OpenWindow<OfflineWindow>();
   } else {
@@ -131,6 +176,7 @@ void OfflineWindow::Collect(int times) {
     return;
   }
   hasOffer_ = false;
+  offer_ = {};
   OfflineEarnings::Collect(offlineReward, times);
 }
 
@@ -154,12 +200,19 @@ void OfflineWindow::InitCtrl() {
   imgAd = FindControl<engine::Image>(this, "btn_collect");
   btnClose = FindControl<engine::Button>(this, "BtnClose");
   txtGet = FindControl<engine::Text>(this, "energy");
+  txtAway = FindControl<engine::Text>(this, "AwayTime");
   if (engine::Button* button = btnCollect.Get()) button->onClick.AddListener([this] { OnBtnCollect(); });
   if (engine::Button* button = btnClose.Get()) button->onClick.AddListener([this] { OnBtnClose(); });
 }
 
 void OfflineWindow::OnPreOpen() {
   Util::SetText(txtGet.Get(), ToolMgr::GetCoinString(offlineReward));
+  if (engine::Text* away = txtAway.Get()) {
+    // An offer made without a measured absence (opened by name) has no time to tell.
+    const bool known = hasOffer_ && offer_.awaySeconds > 0.0;
+    away->gameObject()->SetActive(known);
+    if (known) Util::SetText(away, AwayText(offer_.awaySeconds, offer_.countedSeconds));
+  }
   RefreshAdButton(AdMediator::Instance().IsReadyReward());
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Object.h"
+#include "game/economy/OfflineEarnings.h"
 #include "game/frame/BroadcastCallBack.h"
 #include "game/frame/Timer.h"
 #include "game/windows/BaseWindowWrapper.h"
@@ -20,8 +23,13 @@ class OfflineWindow : public BaseWindowWrapper<OfflineWindow> {
   engine::Ref<engine::Image> imgAd;
   engine::Ref<engine::Button> btnClose;
   engine::Ref<engine::Text> txtGet;
-  // Gold on offer, until it is collected or replaced by the next return's amount.
+  // "3 h 12 min away — 60 min counted": how long the player was gone and how much of it pays.
+  engine::Ref<engine::Text> txtAway;
+  // Gold on offer, until it is collected.
   double offlineReward = 0.0;
+
+  // The line under the amount for `awaySeconds` away of which `countedSeconds` count.
+  static std::string AwayText(double awaySeconds, double countedSeconds);
 
   // Hands every offer of this run to the window. Call once per run, before the game opens.
   static void ServeOfflineOffer();
@@ -29,8 +37,11 @@ class OfflineWindow : public BaseWindowWrapper<OfflineWindow> {
   // The return's check: works out the amount for the time away and offers it when one is due.
   // False when nothing is due.
   bool TryOpen();
-  // Offers `reward`: closes the ordinary pop-ups, then opens at once when a rewarded video is
-  // ready, else once the open delay has passed.
+  // Offers `reward` for the last absence: closes the ordinary pop-ups (an offer on screen is taken
+  // once on the way), then opens at once when a rewarded video is ready, else once the open delay
+  // has passed. An offer not on screen yet (still in its delay, or left by a run that ended before
+  // it was collected) is not lost: `reward` is added to it. The offer is stored until collected.
+  // A `reward` of 0 only brings back a stored offer.
   void Offer(double reward);
   // True from an offer until it is paid (or replaced): the window is open or about to open.
   bool HasOffer() const { return hasOffer_; }
@@ -60,7 +71,10 @@ class OfflineWindow : public BaseWindowWrapper<OfflineWindow> {
   void CancelPendingOpen();
   void CloseWithoutPaying();
   void RefreshAdButton(bool adReady);
+  // What the new offer pays: the offer not on screen yet, if any, plus `reward`.
+  OfflineEarnings::StoredOffer OfferWith(double reward) const;
 
   TimerPtr openTimer_;
+  OfflineEarnings::StoredOffer offer_;
   bool hasOffer_ = false;
 };

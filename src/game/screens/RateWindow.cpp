@@ -3,7 +3,17 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "game/scene/Util.h"
+#include "game/screens/GuideWindow.h"
 #include "game/services/RateMgr.h"
+
+void RateWindow::ServeRateMgr() {
+  RateMgr* rate = RateMgr::Instance();
+  if (!rate) return;
+  rate->isPromptBlocked = [] {
+    const GuideWindow* guide = GuideWindow::Instance();
+    return guide && guide->isGuiding;
+  };
+}
 
 void RateWindow::InitCtrl() {
   btnYes = Util::GetChildControl<engine::Button>(this, "BtnYes");

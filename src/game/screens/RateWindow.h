@@ -12,6 +12,9 @@ class RateWindow : public BaseWindowWrapper<RateWindow> {
   engine::Button* btnYes = nullptr;
   engine::Button* btnNo = nullptr;
 
+  // Lets the rating manager see when a tutorial step covers the screen. Call once per run.
+  static void ServeRateMgr();
+
   void InitCtrl() override;
   void OnBtnYes();
   void OnBtnNo();

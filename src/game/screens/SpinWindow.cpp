@@ -22,6 +22,7 @@
 #include "game/scene/Util.h"
 #include "game/screens/ItemWindow.h"
 #include "game/services/AdMediator.h"
+#include "game/store/LocalDataBuffer.h"
 #include "game/tables/RefLanguage.h"
 #include "game/tables/RefSpin.h"
 #include "game/windows/WindowMgr.h"
@@ -167,9 +168,12 @@ void SpinWindow::OnBtnSpin() {
 void SpinWindow::StartSpin() {
   if (isSpinning || !spinData || !spinData->IsReward()) return;
   isSpinning = true;
-  spinData->UseReward(1);
-  SetCloseShown(false);
   resultIndex = engine::Random::Range(0, RewardCount);
+  // The spin is spent here, so the prize it buys is the player's from here on, whatever happens to
+  // the run before the prize window is claimed.
+  spinData->UseReward(1);
+  ItemWindow::StorePendingPrize(resultIndex);
+  SetCloseShown(false);
   endAngle = EndAngleOf(resultIndex);
   PlaySpin(WheelAngle());
 }
@@ -203,7 +207,7 @@ void SpinWindow::OnSpinComplete() {
   if (!prize) {
     // A wheel without that prize in its table: the spin is given back rather than lost.
     engine::Log::Error("SpinWindow: no prize " + std::to_string(resultIndex) + "; the spin is given back");
-    if (spinData) spinData->AddReward(1);
+    GiveSpinBack();
     WindowMgr::Instance().OpenWindow<SpinWindow>();
     return;
   }
@@ -211,8 +215,14 @@ void SpinWindow::OnSpinComplete() {
     window->Open(*prize);
   } else {
     engine::Log::Error("SpinWindow: no prize window; the spin is given back");
-    if (spinData) spinData->AddReward(1);
+    GiveSpinBack();
   }
+}
+
+void SpinWindow::GiveSpinBack() {
+  LocalDataBuffer::SetInt(ItemWindow::PendingPrizeKey, ItemWindow::kNoPrize);
+  if (spinData) spinData->AddReward(1);
+  LocalDataBuffer::SaveAll();
 }
 
 void SpinWindow::SetWheelRotation(float degrees) {

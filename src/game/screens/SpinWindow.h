@@ -79,6 +79,8 @@ class SpinWindow : public BaseWindowWrapper<SpinWindow> {
   void ShowPrizesOnWheel();
   void PlaySpin(float startAngle);
   void OnSpinComplete();
+  // The turn cannot end on a prize: its spin goes back to the counter.
+  void GiveSpinBack();
   void SetWheelRotation(float degrees);
   void SetCloseShown(bool shown);
   void UnsubscribeRewards();

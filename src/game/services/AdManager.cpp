@@ -64,11 +64,13 @@ void AdManager::ShowReward(ADType type, std::function<void()> done, std::functio
 }
 
 void AdManager::OnRVRewardUser() {
+  ++rewardsOnTheirWay;
   CoDelegator::StartCoroutine(DelayReward().Named("DelayReward"));
 }
 
 engine::Routine AdManager::DelayReward() {
   co_await delayRewardTime;
+  --rewardsOnTheirWay;
   InvokeAndClear(rewardDoneCallBack);
   // A rewarded video counts as an advertisement for the pacing too.
   curInterTime = 0.0f;

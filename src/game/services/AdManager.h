@@ -19,6 +19,9 @@ class AdManager : public Singleton<AdManager> {
   bool IsRewardADReady(bool isTip);
   void ShowReward(ADType type, std::function<void()> done, std::function<void()> cancel);
   void OnRVRewardUser();
+  // True from the network's reward until the screen's callback ran: the video is over, but the
+  // window it was watched for must stay until it has been paid.
+  bool IsRewardOnItsWay() const { return rewardsOnTheirWay > 0; }
   void OnRVFailedToShowEvent();
 
   bool IsInterADReady();
@@ -46,4 +49,5 @@ class AdManager : public Singleton<AdManager> {
   engine::Routine DelayReward();
 
   bool m_isRemoveAD = false;
+  int rewardsOnTheirWay = 0;
 };

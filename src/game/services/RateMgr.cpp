@@ -113,9 +113,20 @@ void RateMgr::OnDayWindowClosed(int personId, int day) {
 
 void RateMgr::OpenWindow() {
   if (hasRated) return;
+  if (IsPromptBlocked()) {
+    if (!promptWaiting)
+      engine::Log::Info("RateMgr: a guide step is on screen; the rating prompt waits for it");
+    promptWaiting = true;
+    return;
+  }
+  promptWaiting = false;
   SetRateCount(rateCount + 1);
   OpenRateWindowThroughWindowMgr();
   SetLastOpenRateWindowTime(Now());
+}
+
+void RateMgr::Update() {
+  if (promptWaiting && !IsPromptBlocked()) OpenWindow();
 }
 
 void RateMgr::Rate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "game/frame/BroadcastCallBack.h"
 #include "game/frame/SingletonMonoBehavior.h"
@@ -25,7 +26,15 @@ class RateMgr : public SingletonMonoBehavior<RateMgr> {
   void ShowRate(int day);
   // What the day window calls when it closes: only the first person's days count.
   void OnDayWindowClosed(int personId, int day);
+  // Opens the prompt now, or as soon as nothing on screen forbids it (see isPromptBlocked).
   void OpenWindow();
+  // True while a prompt waits for the screen to be free.
+  bool IsPromptWaiting() const { return promptWaiting; }
+  void Update() override;
+
+  // Whether the prompt must wait now: a tutorial step is on screen, and a prompt under its mask
+  // could not be answered. The screens install it; unset, nothing blocks.
+  std::function<bool()> isPromptBlocked;
   // The rating window's "BtnYes".
   void Rate();
 
@@ -46,6 +55,7 @@ class RateMgr : public SingletonMonoBehavior<RateMgr> {
 
  private:
   void OpenRateWindowThroughWindowMgr();
+  bool IsPromptBlocked() const { return isPromptBlocked && isPromptBlocked(); }
   // The platform's store review: the configured store page (on the phone a plugin's "ShowRate").
   void ShowStoreRating();
   static std::int64_t Now();
@@ -55,4 +65,5 @@ class RateMgr : public SingletonMonoBehavior<RateMgr> {
   int rateCount = 0;
   bool hasRated = false;
   std::int64_t openGameTime = 0;
+  bool promptWaiting = false;
 };

@@ -6,10 +6,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/MediationSdk.h"
 #include "engine/res/Template.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiEvent.h"
 #include "game/assets/LocalAssetMgr.h"
+#include "game/services/AdManager.h"
 #include "game/windows/UIRootTwoD.h"
 #include "game/windows/WindowComponents.h"
 
@@ -121,6 +123,13 @@ bool WindowMgr::IsOpen(const std::string& winName) const {
 }
 
 bool WindowMgr::CloseTopWindow() {
+  // A full-screen advertisement lies above every window, so the key is its own; and a reward just
+  // earned must reach the window it was watched for before that window may go.
+  if (engine::MediationSdk::HasCurrent() && engine::MediationSdk::Current().HandleBack()) return false;
+  if (AdManager::HasInstance() && AdManager::Instance().IsRewardOnItsWay()) {
+    engine::Log::Info("the back key waits for the reward of the video just watched");
+    return false;
+  }
   for (auto it = OpenWindowList.rbegin(); it != OpenWindowList.rend(); ++it) {
     BaseWindow* window = it->Get();
     if (!window || window->windowInfo()->group < 0) continue;
