@@ -201,6 +201,9 @@ struct Child {
       Save s;
       in >> s.frame >> s.hash >> s.state;
       saves.push_back(s);
+      // A save made in the middle of a frame (a reward stored the moment it appears) may hold a
+      // state no frame ended with: it is a point of the timeline too.
+      if (states.empty() || states.back().state != s.state) states.push_back(Tracked{s.frame, s.state});
       if (killInSave && s.frame >= killAt) killNow = true;
     }
   }
