@@ -180,6 +180,11 @@ TEST(WindowSizeTest, ARememberedSizeIsReadAndHeldToTheScreen) {
   EXPECT_EQ(WindowRunner::ParseWindowSize("600x900", min, {200, 300}), (std::pair{200, 300}));
 }
 
+std::string LastLogLine() {
+  const auto& lines = engine::Log::Lines();
+  return lines.empty() ? std::string("(nothing logged)") : lines.back().text;
+}
+
 // A real window under a display server: the size it was left at, the keys it hands to the
 // interface, and F11.
 TEST_F(WindowRunnerTest, ARealWindowRemembersItsSizeAndHandsOnItsKeys) {
@@ -239,7 +244,7 @@ TEST_F(WindowRunnerTest, ARealWindowRemembersItsSizeAndHandsOnItsKeys) {
   engine::Prefs::SetString(engine::SdlPlatform::kWindowSizeKey, "banana");
   {
     engine::WindowRunner window(*app_);
-    ASSERT_TRUE(window.Open(engine::WindowOptions{}));
+    ASSERT_TRUE(window.Open(engine::WindowOptions{})) << LastLogLine();
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window.Window(), &w, &h);

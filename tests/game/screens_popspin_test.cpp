@@ -331,6 +331,8 @@ TEST_F(PopSpinTest, APrizeLeftUnclaimedAtQuitComesBackOnceAndItsSpinIsNotSpentTw
   for (const bool onThePrizeWindow : {true, false}) {
     SCOPED_TRACE(onThePrizeWindow ? "on the prize window" : "while the wheel turns");
     Spins().AddReward(1);
+    // The first round's prize may itself have been spins.
+    const float spinsLeft = Spins().RewardValue() - 1.0f;
     SpinWindow* wheel = OpenWheel();
     ASSERT_NE(wheel, nullptr);
     Press(wheel, "btn_spin");
@@ -344,7 +346,7 @@ TEST_F(PopSpinTest, APrizeLeftUnclaimedAtQuitComesBackOnceAndItsSpinIsNotSpentTw
     ItemWindow* window = ItemWindow::Instance();
     const RefSpin* prize = RefSpin::GetRef(result);
     ASSERT_EQ(window->data, prize);
-    EXPECT_EQ(Spins().RewardValue(), 0.0f) << "the spin stays spent";
+    EXPECT_EQ(Spins().RewardValue(), spinsLeft) << "the spin stays spent";
     Host().Advance(0.5);
     RewardData& kind = Kind(prize->RewardType);
     const float before = kind.RewardValue();

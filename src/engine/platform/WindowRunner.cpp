@@ -79,6 +79,25 @@ WindowRunner::~WindowRunner() {
   Close();
 }
 
+// A display server that is slow to answer (a busy machine, a session still starting) makes SDL fall
+// back to a driver that shows nothing; asking again a moment later usually reaches it.
+bool WindowRunner::StartVideo() {
+  constexpr int kTries = 3;
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      Log::Error(std::string("no display for the game window: ") + SDL_GetError());
+      return false;
+    }
+    videoStarted_ = true;
+    if (HasRealDisplay() || attempt == kTries) return true;
+    Log::Warning(std::string("the display did not answer (SDL chose its \"") + SDL_GetCurrentVideoDriver() +
+                 "\" video driver); asking again");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
+    SDL_Delay(100);
+  }
+}
+
 bool WindowRunner::Open(const WindowOptions& options) {
   if (IsOpen()) return true;
   int width = options.width > 0 ? options.width : 540;
@@ -93,11 +112,7 @@ bool WindowRunner::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      Log::Error(std::string("no display for the game window: ") + SDL_GetError());
-      return false;
-    }
-    videoStarted_ = true;
+    if (!StartVideo()) return false;
     if (!HasRealDisplay()) {
       Log::Error(std::string("no display for the game window (SDL found only its \"") +
                  SDL_GetCurrentVideoDriver() + "\" video driver)");

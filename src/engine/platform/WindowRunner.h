@@ -68,6 +68,7 @@ class WindowRunner {
                                                             std::pair<int, int> min, std::pair<int, int> max);
 
  private:
+  bool StartVideo();
   void Close();
 
   Application& app_;
