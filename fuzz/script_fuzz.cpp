@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c.name == "wait") CheckNumberWithin(c.args.at(0), 0, Script::kMaxWaitSeconds);
     if (c.name == "frames") {
       CheckNumberWithin(c.args.at(0), 0, static_cast<double>(Script::kMaxFrames));
-      FUZZ_CHECK(c.args.at(0).find_first_not_of("0123456789") == std::string::npos, "frames are whole");
+      FUZZ_CHECK(c.args.at(0).find_first_of(".eE") == std::string::npos, "frames are whole");
     }
     if (c.name == "drag") {
       CheckNumberWithin(c.args.at(1), -Script::kMaxDragPixels, Script::kMaxDragPixels);

@@ -23,9 +23,8 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1 && xvfb-run -a t
   run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
 
-# Leaks that system libraries keep for the life of the process are not ours (tests/lsan.supp);
-# CTest passes the same options to every test, these cover a test binary run by hand from here.
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# Undefined behaviour found under the asan preset stops the test and shows where it happened. The
+# leak options (tests/lsan.supp) come from CTest itself, so a plain ctest run has them too.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 for preset in "${presets[@]}"; do
