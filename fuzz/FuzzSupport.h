@@ -8,7 +8,8 @@
 
 // The log of the input being tried (stderr is muted while fuzzing), for the report of a failed check.
 inline void PrintLogOfThisInput() {
-  for (const engine::LogLine& line : engine::Log::Lines()) std::fprintf(stderr, "log: %s\n", line.text.c_str());
+  for (const engine::LogLine& line : engine::Log::Lines())
+    std::fprintf(stderr, "log: %s\n", line.text.c_str());
 }
 
 // What every target shares: a broken promise of the code under test stops the run with a message

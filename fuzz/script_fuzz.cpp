@@ -39,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckNumberWithin(c.args.at(0), 0, static_cast<double>(Script::kMaxFrames));
       FUZZ_CHECK(c.args.at(0).find_first_of(".eE") == std::string::npos, "frames are whole");
     }
+    if (c.name == "clock" && (c.args.at(0).front() == '+' || c.args.at(0).front() == '-')) {
+      FUZZ_CHECK(Script::Number(c.args.at(0)).has_value(), "a clock move is a number of seconds");
+    }
     if (c.name == "drag") {
       CheckNumberWithin(c.args.at(1), -Script::kMaxDragPixels, Script::kMaxDragPixels);
       CheckNumberWithin(c.args.at(2), -Script::kMaxDragPixels, Script::kMaxDragPixels);

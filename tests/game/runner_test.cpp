@@ -173,6 +173,9 @@ TEST(ScriptParse, RefusesWordsOutOfRangeOrNotTextBeforeAnythingRuns) {
       {"frames 99999999999999999999\n", "frames needs a whole number from 0 to 216000"},
       {"drag MainWindow/X 1e39 0\n", "drag needs a target and two distances from -10000 to 10000"},
       {"drag MainWindow/X 0 -10001\n", "drag needs a target and two distances from -10000 to 10000"},
+      {"clock ++5\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
+      {"clock -+5\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
+      {"clock +1e999\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
       {"print text MainWindow/\xff\n", "the line is not UTF-8 text"},
       {"# caf\xe9\n", "the line is not UTF-8 text"},
       {"tap A\xc0\xaf"
@@ -189,8 +192,9 @@ TEST(ScriptParse, RefusesWordsOutOfRangeOrNotTextBeforeAnythingRuns) {
   }
 
   // At the limits, and below what a double can hold, a line is a script line.
-  for (const char* text : {"wait 3600", "wait 1e-310", "wait 0", "frames 216000", "drag A -10000 10000",
-                           "\xEF\xBB\xBFwait 1", "tap \"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x92\xaa\""}) {
+  for (const char* text :
+       {"wait 3600", "wait 1e-310", "wait 0", "clock +5", "clock -0.5", "frames 216000",
+        "drag A -10000 10000", "\xEF\xBB\xBFwait 1", "tap \"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x92\xaa\""}) {
     Script s = Script::Parse(text);
     EXPECT_TRUE(s.Ok()) << text << ": " << s.error;
     ASSERT_EQ(s.commands.size(), 1u) << text;

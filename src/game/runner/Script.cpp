@@ -112,7 +112,9 @@ std::string CheckCommand(const ScriptCommand& c) {
   if (c.name == "clock") {
     if (auto e = count(1); !e.empty()) return e;
     if (a[0].empty()) return "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\"";
-    if ((a[0].front() == '+' || a[0].front() == '-') && IsNumber(a[0].substr(1))) return "";
+    // One sign, then the number: "++5" would read as nothing and move no clock.
+    const bool signedNumber = a[0].size() > 1 && a[0][1] != '+' && a[0][1] != '-' && IsNumber(a[0]);
+    if ((a[0].front() == '+' || a[0].front() == '-') && signedNumber) return "";
     return a[0].size() == 19 ? "" : "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\"";
   }
   if (c.name == "focus") {
