@@ -176,6 +176,8 @@ TEST(ScriptParse, RefusesWordsOutOfRangeOrNotTextBeforeAnythingRuns) {
       {"clock ++5\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
       {"clock -+5\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
       {"clock +1e999\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
+      {"clock \"+05:00:00 tomorrow!\"\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
+      {"clock \"+2026-12-24 10:00:0\"\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
       {"print text MainWindow/\xff\n", "the line is not UTF-8 text"},
       {"# caf\xe9\n", "the line is not UTF-8 text"},
       {"tap A\xc0\xaf"

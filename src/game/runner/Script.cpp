@@ -111,11 +111,16 @@ std::string CheckCommand(const ScriptCommand& c) {
   }
   if (c.name == "clock") {
     if (auto e = count(1); !e.empty()) return e;
-    if (a[0].empty()) return "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\"";
-    // One sign, then the number: "++5" would read as nothing and move no clock.
-    const bool signedNumber = a[0].size() > 1 && a[0][1] != '+' && a[0][1] != '-' && IsNumber(a[0]);
-    if ((a[0].front() == '+' || a[0].front() == '-') && signedNumber) return "";
-    return a[0].size() == 19 ? "" : "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\"";
+    const std::string& arg = a[0];
+    const std::string usage = "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\"";
+    if (arg.empty()) return usage;
+    // A move is one sign and a number ("++5" or "+5x" would move no clock and still look done); a
+    // date-time is checked when it runs, against the calendar.
+    if (arg.front() == '+' || arg.front() == '-') {
+      const bool oneSign = arg.size() > 1 && arg[1] != '+' && arg[1] != '-';
+      return oneSign && IsNumber(arg) ? "" : usage;
+    }
+    return arg.size() == 19 ? "" : usage;
   }
   if (c.name == "focus") {
     if (auto e = count(1); !e.empty()) return e;
