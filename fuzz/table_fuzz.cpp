@@ -1,5 +1,6 @@
 // Table text of any shape, loaded as every table of the game: nothing aborts, and every price a
 // loaded row gives is a readable number of 0 or more.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
