@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Pulse Gym builds, tests and runs with.
+# Installs the Debian packages Pulse Gym builds, tests and runs with (clang and its fuzzer runtime
+# for the fuzz targets).
 # Only what is missing is installed; a machine that has everything is left alone.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth locales
+  clang libclang-rt-14-dev
 )
 
 missing=()

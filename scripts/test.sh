@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Pulse Gym and runs every test. Exits non-zero on any failure.
+#
+# By default the whole suite runs twice, on the debug build and then under AddressSanitizer and
+# UBSan (the asan preset), and then every fuzz target runs for a short while (scripts/fuzz.sh, when
+# clang with libFuzzer is installed). PULSEGYM_PRESET=NAME runs that one preset only (`fuzz` runs
+# the fuzz targets); PULSEGYM_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-preset="${PULSEGYM_PRESET:-debug}"
 jobs="$(nproc 2>/dev/null || echo 2)"
+if [ -n "${PULSEGYM_PRESET:-}" ]; then
+  presets=("$PULSEGYM_PRESET")
+else
+  presets=(debug asan fuzz)
+fi
 
-cmake --preset "$preset" -DPULSEGYM_WERROR=ON >/dev/null
-cmake --build "build/$preset" -j "$jobs"
 # The window tests need a display: without one, give them a virtual one when it can start here.
 run=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1 && xvfb-run -a true >/dev/null 2>&1; then
   run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
-"${run[@]}" ctest --test-dir "build/$preset" --output-on-failure -j "$jobs"
+
+# Undefined behaviour found under the asan preset stops the test and shows where it happened. The
+# leak options (tests/lsan.supp) come from CTest itself, so a plain ctest run has them too.
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+for preset in "${presets[@]}"; do
+  if [ "$preset" = fuzz ]; then
+    bash scripts/fuzz.sh "${PULSEGYM_FUZZ_SECONDS:-20}"
+    continue
+  fi
+  echo "test: preset $preset"
+  cmake --preset "$preset" -DPULSEGYM_WERROR=ON >/dev/null
+  cmake --build "build/$preset" -j "$jobs"
+  "${run[@]}" ctest --test-dir "build/$preset" --output-on-failure -j "$jobs"
+done

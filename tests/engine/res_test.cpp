@@ -338,9 +338,64 @@ TEST_F(TemplateTest, BrokenJsonIsLoggedAndGivesNoTemplate) {
   EXPECT_EQ(log_.Count("template \"ui/Win_Broken\": not valid JSON"), 1u);
   EXPECT_EQ(Template::Parse("[1, 2]", "ui/Win_List"), nullptr);
   EXPECT_EQ(log_.Count("template \"ui/Win_List\": the top of the file is not an object"), 1u);
+  // A reading error of any kind refuses the template with a line; none escapes to abort the game.
+  const std::string hostile[] = {
+      R"({"name": "Big", "layer": 1e999})",     // too large for a double
+      R"({"name": "Small", "layer": -1e999})",  //
+      "{\"name\": \"Bad\xff\"}",                // not UTF-8
+      R"({"name": "Surrogate\ud800"})",         // half of a surrogate pair
+      std::string("{\"name\": \"N\0\"}", 14),   // a raw NUL byte in a text
+  };
+  for (const std::string& text : hostile) {
+    engine::Log::ClearLines();
+    EXPECT_EQ(Template::Parse(text, "ui/Win_Hostile"), nullptr) << text;
+    EXPECT_EQ(log_.Count("template \"ui/Win_Hostile\": not valid JSON"), 1u) << text;
+  }
   // Without a scene there is nothing to build into.
   std::unique_ptr<Template> fine = Template::Parse("{}", "ui/Win_Fine");
   EXPECT_EQ(fine->Instantiate(), nullptr);
+}
+
+TEST_F(TemplateTest, NestingDeeperThanTheLimitIsRefusedInsteadOfOverflowingTheStack) {
+  // Each child level is two levels of JSON: the entry and its "children" list.
+  const auto nested = [](int childLevels) {
+    std::string text;
+    for (int i = 0; i < childLevels; ++i) text += R"({"name": "n", "children": [)";
+    text += "{}";
+    for (int i = 0; i < childLevels; ++i) text += "]}";
+    return text;
+  };
+  Scene scene;
+  std::unique_ptr<Template> deepest = Template::Parse(nested(127), "t/Deepest");
+  ASSERT_NE(deepest, nullptr) << "256 levels of JSON are still a template";
+  EXPECT_NE(deepest->Instantiate(), nullptr);
+
+  EXPECT_EQ(Template::Parse(nested(128), "t/TooDeep"), nullptr);
+  EXPECT_EQ(log_.Count("template \"t/TooDeep\": nested deeper than 256 levels"), 1u);
+  EXPECT_EQ(Template::Parse(std::string(1000000, '[') + std::string(1000000, ']'), "t/Lists"), nullptr)
+      << "a million nested lists";
+  EXPECT_EQ(log_.Count("template \"t/Lists\": nested deeper than 256 levels"), 1u);
+}
+
+TEST_F(TemplateTest, NumbersOutsideTheFieldsRangeKeepTheDefaultAndNameTheField) {
+  Scene scene;
+  std::unique_ptr<Template> t = Template::Parse(
+      R"({"layer": 4294967296, "transform": {"localRotation": 1e300},
+          "components": [ {"type": "Probe", "size": 1e39, "count": 2147483648, "offset": [1e300, 0]} ]})",
+      "t/Range");
+  ASSERT_NE(t, nullptr);
+  GameObject* root = t->Instantiate();
+  Probe* p = root->GetComponent<Probe>();
+  EXPECT_EQ(p->size, 1.0f);
+  EXPECT_EQ(p->count, 0);
+  EXPECT_EQ(p->offset, Vec2{});
+  EXPECT_EQ(root->layer, 0);
+  EXPECT_EQ(root->transform()->localRotation, 0.0f);
+  EXPECT_EQ(log_.Count("the field \"size\" should be a number"), 1u);
+  EXPECT_EQ(log_.Count("the field \"count\" should be a whole number"), 1u);
+  EXPECT_EQ(log_.Count("the field \"offset\" should be [x, y]"), 1u);
+  EXPECT_EQ(log_.Count("\"layer\" of \"Range\" should be a whole number"), 1u);
+  EXPECT_EQ(log_.Count("\"localRotation\" of \"Range\" should be a number"), 1u);
 }
 
 }  // namespace

@@ -154,6 +154,55 @@ TEST(ScriptParse, RejectsMalformedLinesNamingTheLine) {
   }
 }
 
+// Every hostile line is refused before anything runs (exit 2, naming the line): nothing aborts, hangs
+// or reports ok for work it did not do.
+TEST(ScriptParse, RefusesWordsOutOfRangeOrNotTextBeforeAnythingRuns) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"wait 1e18\n", "wait needs seconds from 0 to 3600"},
+      {"wait 1e16\n", "wait needs seconds from 0 to 3600"},
+      {"wait 3600.5\n", "wait needs seconds from 0 to 3600"},
+      {"wait 1e999\n", "wait needs seconds from 0 to 3600"},
+      {"wait nan\n", "wait needs seconds from 0 to 3600"},
+      {"wait inf\n", "wait needs seconds from 0 to 3600"},
+      {"frames 2147483648\n", "frames needs a whole number from 0 to 216000"},
+      {"frames 216001\n", "frames needs a whole number from 0 to 216000"},
+      {"frames 99999999999999999999\n", "frames needs a whole number from 0 to 216000"},
+      {"drag MainWindow/X 1e39 0\n", "drag needs a target and two distances from -10000 to 10000"},
+      {"drag MainWindow/X 0 -10001\n", "drag needs a target and two distances from -10000 to 10000"},
+      {"clock ++5\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
+      {"clock -+5\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
+      {"clock +1e999\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
+      {"clock \"+05:00:00 tomorrow!\"\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
+      {"clock \"+2026-12-24 10:00:0\"\n", "clock takes +S, -S or \"YYYY-MM-DD HH:MM:SS\""},
+      {"print text MainWindow/\xff\n", "the line is not UTF-8 text"},
+      {"# caf\xe9\n", "the line is not UTF-8 text"},
+      {"tap A\xc0\xaf"
+       "B\n",
+       "the line is not UTF-8 text"},
+      {"tap A\xed\xa0\x80\n", "the line is not UTF-8 text"},
+      {std::string("tap A\0B\n", 8), "the line holds a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    Script s = Script::Parse("wait 1\n" + c.text);
+    EXPECT_FALSE(s.Ok()) << c.text;
+    EXPECT_EQ(s.errorLine, 2) << c.text;
+    EXPECT_EQ(s.error, c.error) << c.text;
+  }
+
+  // At the limits, and below what a double can hold, a line is a script line.
+  for (const char* text :
+       {"wait 3600", "wait 1e-310", "wait 0", "clock +5", "clock -0.5", "frames 216000",
+        "drag A -10000 10000", "\xEF\xBB\xBFwait 1", "tap \"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x92\xaa\""}) {
+    Script s = Script::Parse(text);
+    EXPECT_TRUE(s.Ok()) << text << ": " << s.error;
+    ASSERT_EQ(s.commands.size(), 1u) << text;
+  }
+}
+
 TEST(ScriptCompare, NumbersWithToleranceTextOtherwise) {
   auto n = QueryValue::Number(100.0);
   EXPECT_TRUE(ScriptRunner::Compare(n, "==", "100"));
@@ -209,6 +258,19 @@ TEST_F(ScriptRunnerTest, WaitMovesTheWallClockWithGameTime) {
   int failed = 0;
   Play("wait 120\nclock +3600\n", failed);
   EXPECT_NEAR(engine::Clock::UnixNow() - before, 3720.0, 0.01);
+}
+
+TEST_F(ScriptRunnerTest, AValueThatIsNotUtf8IsReportedWithReplacementCharactersInsteadOfAborting) {
+  Boot();
+  engine::Prefs::SetString("Broken", "a\xff\xfe b");
+  int failed = 0;
+  std::string out = Play("print pref Broken\nexpect pref Broken == x\n", failed);
+  EXPECT_EQ(failed, 1) << out;
+  EXPECT_NE(out.find("{\"line\":1,\"cmd\":\"print\",\"query\":\"pref Broken\","
+                     "\"value\":\"a\xEF\xBF\xBD\xEF\xBF\xBD b\",\"ok\":true}"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("{\"done\":true,\"failed\":1}\n"), std::string::npos) << out;
 }
 
 TEST_F(ScriptRunnerTest, EventCountsOfAQuitRunStayReadableUntilTheNextBoot) {

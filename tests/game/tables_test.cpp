@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -181,6 +182,54 @@ TEST_F(TableTest, AMissingEnumColumnFailsTheRowAndOtherMissingColumnsReadAsDefau
   EXPECT_EQ(RefPersonData::GetRef(1)->ImageName, "") << "a short row reads its missing cells as empty";
   EXPECT_EQ(log_.Count("表\"RefPersonData\"：第3行第Prefab列数据填写错误: "), 1u);
   EXPECT_EQ(log_.Count("表\"RefPersonData\"：第4行第Prefab列数据填写错误: "), 1u);
+}
+
+// A price cell that would make a price negative or unreadable is logged with table, row and column
+// and reads as the cell's default, so nothing can be bought for less than nothing or for NaN.
+TEST_F(TableTest, PriceCellsThatWouldBreakAPriceAreLoggedAndReadAsTheirDefault) {
+  struct Case {
+    const char* baseCost;
+    const char* coeff;
+    double readBaseCost;
+    float readCoeff;
+    bool baseCostLogged;
+    bool coeffLogged;
+  };
+  const Case cases[] = {
+      {"900", "4.5", 900, 4.5f, false, false}, {"-900", "4.5", 0, 4.5f, true, false},
+      {"lots", "4.5", 0, 4.5f, true, false},   {"1e999", "4.5", 0, 4.5f, true, false},
+      {"nan", "4.5", 0, 4.5f, true, false},    {"inf", "4.5", 0, 4.5f, true, false},
+      {"900", "0", 900, 1.0f, false, true},    {"900", "-2", 900, 1.0f, false, true},
+      {"900", "", 900, 1.0f, false, true},     {"900", "x", 900, 1.0f, false, true},
+      {"900", "1e39", 900, 1.0f, false, true}, {"1e308", "0.5", 0, 0.5f, true, false},
+      {"", "4.5", 0, 4.5f, false, false},      {"-0", "4.5", 0, 4.5f, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("BaseCost ") + c.baseCost + ", Coeff " + c.coeff);
+    engine::RunReset::ResetAll();
+    engine::Log::ClearLines();
+    Load<RefExerciseData>(
+        std::string("c\nId\tExercisesType\tPersonIndex\tCategory\tBaseCost\tCoeff\tLevelCap\n") +
+        "1\tStepper\t0\tAerobic\t" + c.baseCost + "\t" + c.coeff + "\t45\n");
+    const RefExerciseData* row = RefExerciseData::GetRef(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->BaseCost, c.readBaseCost);
+    EXPECT_FALSE(std::signbit(row->BaseCost));
+    EXPECT_EQ(row->Coeff, c.readCoeff);
+    EXPECT_EQ(log_.Count(std::string("表\"RefExerciseData\"：第3行第BaseCost列数据填写错误: ") + c.baseCost),
+              c.baseCostLogged ? 1u : 0u);
+    EXPECT_EQ(log_.Count(std::string("表\"RefExerciseData\"：第3行第Coeff列数据填写错误: ") + c.coeff),
+              c.coeffLogged ? 1u : 0u);
+  }
+
+  engine::Log::ClearLines();
+  Load<RefPersonData>("c\nId\tPrice\tName\n1\t-4000\tLeo\n2\tfree\tAva\n3\t4e9\tZoe\n");
+  EXPECT_EQ(RefPersonData::GetRef(1)->Price, 0.0);
+  EXPECT_EQ(RefPersonData::GetRef(2)->Price, 0.0);
+  EXPECT_EQ(RefPersonData::GetRef(3)->Price, 4e9);
+  EXPECT_EQ(log_.Count("表\"RefPersonData\"：第3行第Price列数据填写错误: -4000"), 1u);
+  EXPECT_EQ(log_.Count("表\"RefPersonData\"：第4行第Price列数据填写错误: free"), 1u);
+  EXPECT_EQ(log_.Count("第5行第Price列"), 0u);
 }
 
 TEST_F(TableTest, LookupsKeepTableOrderAndReportMisses) {

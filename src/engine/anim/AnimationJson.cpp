@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationJson.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -38,7 +40,9 @@ std::string Lower(std::string_view s) {
 
 std::optional<float> Number(const json& j) {
   if (!j.is_number()) return std::nullopt;
-  return j.get<float>();
+  const double value = j.get<double>();
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(value);
 }
 
 std::optional<KeyInterpolation> ParseInterpolation(std::string_view name) {
@@ -114,12 +118,12 @@ void ReadKeys(const json& keys, AnimationTrack& track, const std::string& where,
   }
   bool first = true;
   for (const json& key : keys) {
-    if (!key.is_array() || key.size() < 2 || !key[0].is_number()) {
+    if (!key.is_array() || key.size() < 2 || !Number(key[0])) {
       problems.Report(where + " has a key that is not [time, value...]");
       continue;
     }
     AnimationKey k;
-    k.time = key[0].get<float>();
+    k.time = *Number(key[0]);
     const bool text = key[1].is_string();
     const int components = text ? 0 : static_cast<int>(key.size()) - 1;
     if (first) {

@@ -53,7 +53,8 @@ void EnsurePump() {
 
 nlohmann::json ToJson(const AppEventParameters& parameters) {
   nlohmann::json object = nlohmann::json::object();
-  for (const auto& [key, value] : parameters) {
+  for (const auto& [name, value] : parameters) {
+    const std::string& key = name;  // clang 14 cannot capture a structured binding
     std::visit([&object, &key](const auto& v) { object[key] = v; }, value);
   }
   return object;

@@ -1,7 +1,10 @@
 #include "engine/res/Template.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -26,9 +29,24 @@ void LogTemplateError(const std::string& path, std::string_view message) {
   Log::Error("template \"" + path + "\": " + std::string(message));
 }
 
+// Only a number a float can hold: a larger one would turn into garbage (or worse) on the way.
 std::optional<float> Number(const Json& j) {
   if (!j.is_number()) return std::nullopt;
-  return j.get<float>();
+  const double value = j.get<double>();
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(value);
+}
+
+std::optional<int> WholeNumber(const Json& j) {
+  if (j.is_number_unsigned()) {
+    const auto value = j.get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(value);
+  }
+  if (!j.is_number_integer()) return std::nullopt;
+  const auto value = j.get<std::int64_t>();
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value);
 }
 
 // [x, y] or [x, y, z]; a missing z keeps the fallback's.
@@ -104,11 +122,9 @@ float TemplateFields::GetFloat(std::string_view key, float fallback) const {
 int TemplateFields::GetInt(std::string_view key, int fallback) const {
   const void* f = Field(key);
   if (!f) return fallback;
-  if (!AsJson(f).is_number_integer()) {
-    LogWrongKind(key, "a whole number");
-    return fallback;
-  }
-  return AsJson(f).get<int>();
+  if (auto n = WholeNumber(AsJson(f))) return *n;
+  LogWrongKind(key, "a whole number");
+  return fallback;
 }
 
 bool TemplateFields::GetBool(std::string_view key, bool fallback) const {
@@ -178,11 +194,12 @@ std::vector<float> TemplateFields::GetFloatList(std::string_view key) const {
   const void* f = Field(key);
   if (!f) return out;
   const Json& j = AsJson(f);
-  if (!j.is_array() || !std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); })) {
+  if (!j.is_array() ||
+      !std::all_of(j.begin(), j.end(), [](const Json& e) { return Number(e).has_value(); })) {
     LogWrongKind(key, "a list of numbers");
     return out;
   }
-  for (const Json& e : j) out.push_back(e.get<float>());
+  for (const Json& e : j) out.push_back(*Number(e));
   return out;
 }
 
@@ -351,8 +368,8 @@ struct TemplateBuilder {
     if (node.contains("name") && !node["name"].is_string())
       Problem("\"name\" of \"" + where + "\" should be a text");
     if (auto layer = node.find("layer"); layer != node.end()) {
-      if (layer->is_number_integer()) {
-        object->layer = layer->get<int>();
+      if (auto n = WholeNumber(*layer)) {
+        object->layer = *n;
       } else {
         Problem("\"layer\" of \"" + where + "\" should be a whole number");
       }
@@ -387,10 +404,26 @@ Template::~Template() = default;
 
 std::unique_ptr<Template> Template::Parse(std::string_view jsonText, std::string path) {
   auto impl = std::make_unique<Impl>();
+  // Building, copying and writing a tree walk it recursively, so a tree deeper than any template
+  // needs is refused here rather than overflowing the stack later.
+  bool tooDeep = false;
+  const Json::parser_callback_t limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+        depth >= kMaxDepth) {
+      tooDeep = true;
+    }
+    return !tooDeep;
+  };
   try {
-    impl->root = Json::parse(jsonText.begin(), jsonText.end(), nullptr, true, true);
-  } catch (const Json::parse_error& e) {
+    impl->root = Json::parse(jsonText.begin(), jsonText.end(), limitDepth, true, true);
+  } catch (const Json::exception& e) {
+    // Any reading error (bad syntax, a number too large for a double, bad text encoding) refuses
+    // the whole file: a template is used as written or not at all.
     LogTemplateError(path, std::string("not valid JSON: ") + e.what());
+    return nullptr;
+  }
+  if (tooDeep) {
+    LogTemplateError(path, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
     return nullptr;
   }
   if (!impl->root.is_object()) {

@@ -23,7 +23,11 @@ class Template {
   Template(const Template&) = delete;
   Template& operator=(const Template&) = delete;
 
-  // Null (logged) when the text is not JSON or its top is not an object.
+  // Objects and lists nested in each other deeper than this refuse the template.
+  static constexpr int kMaxDepth = 256;
+
+  // Null (logged) when the text is not JSON (any reading error, a number too large for a double
+  // included), nests deeper than kMaxDepth or its top is not an object.
   static std::unique_ptr<Template> Parse(std::string_view jsonText, std::string path);
 
   // The resource path it was loaded from ("Prefab/UI/PeopleItem").

@@ -33,6 +33,12 @@ nlohmann::ordered_json ToJson(const QueryValue& v) {
   return nullptr;
 }
 
+// A report line. Script words are checked to be UTF-8, but a value read from the game (a text on
+// screen, a stored string) might not be; such bytes are written as U+FFFD instead of stopping the run.
+std::string JsonLine(const nlohmann::ordered_json& line) {
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 std::string JoinQuery(const std::vector<std::string>& args, std::size_t count) {
   std::string q;
   for (std::size_t i = 0; i < count && i < args.size(); ++i) q += (i ? " " : "") + args[i];
@@ -64,7 +70,7 @@ int ScriptRunner::Run(const Script& script) {
     Outcome o = Execute(c);
     if (!o.ok && c.name != "print" && c.name != "expect") ReportFailure(c, o.error);
   }
-  out_ << nlohmann::ordered_json{{"done", true}, {"failed", failed_}}.dump() << "\n";
+  out_ << JsonLine({{"done", true}, {"failed", failed_}}) << "\n";
   out_.flush();
   return failed_;
 }
@@ -73,7 +79,7 @@ void ScriptRunner::ReportFailure(const ScriptCommand& c, const std::string& erro
   ++failed_;
   nlohmann::ordered_json line{{"line", c.line}, {"cmd", c.name}, {"ok", false}, {"error", error}};
   if (!c.args.empty()) line["args"] = c.args;
-  out_ << line.dump() << "\n";
+  out_ << JsonLine(line) << "\n";
 }
 
 bool ScriptRunner::AllowedAfterQuit(const ScriptCommand& c) const {
@@ -155,7 +161,7 @@ ScriptRunner::Outcome ScriptRunner::Print(const ScriptCommand& c) {
     line["error"] = error;
     ++failed_;
   }
-  out_ << line.dump() << "\n";
+  out_ << JsonLine(line) << "\n";
   return {value.has_value(), error};
 }
 
@@ -173,7 +179,7 @@ ScriptRunner::Outcome ScriptRunner::Expect(const ScriptCommand& c) {
   line["expected"] = expected;
   if (!value) line["error"] = error;
   if (!ok) ++failed_;
-  out_ << line.dump() << "\n";
+  out_ << JsonLine(line) << "\n";
   return {ok, error};
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -38,7 +39,7 @@ bool SetChance(double& field, std::string_view text) {
 
 bool SetSeconds(double& field, std::string_view text) {
   const auto value = ParseNumber(text);
-  if (!value || *value < 0.0) return false;
+  if (!value || *value < 0.0 || *value > SdkSettings::kMaxAdSeconds) return false;
   field = *value;
   return true;
 }
@@ -87,20 +88,33 @@ bool SdkSettings::LoadFile(const std::filesystem::path& file) {
     engine::Log::Error("services: cannot read " + file.string() + "; the built-in settings stay");
     return false;
   }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    engine::Log::Error("services: cannot read " + file.string() + "; the built-in settings stay");
+    return false;
+  }
+  const bool clean = Current().ReadText(text, file.filename().string());
+  engine::Log::Info("services: settings read from " + file.string());
+  return clean;
+}
+
+bool SdkSettings::ReadText(std::string_view text, const std::string& fileName) {
   bool clean = true;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    const std::string_view text = Trim(line);
-    if (text.empty() || text.front() == '#') continue;
-    const auto equals = text.find('=');
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t cut = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, cut));
+    text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
+    if (line.empty() || line.front() == '#') continue;
+    const auto equals = line.find('=');
     // Only the line number is reported: the line may hold the application key.
     if (equals == std::string_view::npos ||
-        !Current().Set(Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)))) {
-      engine::Log::Warning("services: " + file.filename().string() + " line " + std::to_string(number) +
+        !Set(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)))) {
+      engine::Log::Warning("services: " + fileName + " line " + std::to_string(number) +
                            " is not a known setting with a usable value; skipped");
       clean = false;
     }
   }
-  engine::Log::Info("services: settings read from " + file.string());
   return clean;
 }

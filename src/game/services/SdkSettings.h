@@ -15,8 +15,10 @@ struct SdkSettings {
   //   store_page = https://…    the page a "yes, rate it" opens
   //   ad_mode = automatic|scripted
   //   ad_fill_rate, ad_load_failure_rate, ad_show_failure_rate   chances from 0 to 1
-  //   ad_load_seconds, ad_rewarded_seconds, ad_interstitial_seconds
+  //   ad_load_seconds, ad_rewarded_seconds, ad_interstitial_seconds   from 0 to kMaxAdSeconds
   static constexpr const char* kFileName = "services.conf";
+  // No advertisement loads or plays longer than an hour; a longer time is a mistyped value.
+  static constexpr double kMaxAdSeconds = 3600;
 
   // The ad mediation application key. A secret of the game's ad account: never logged.
   std::string appKey = "4be8d7f2";
@@ -37,6 +39,8 @@ struct SdkSettings {
   // be understood is reported by its line number (never by its value) and skipped. Returns false
   // when the file exists but could not be read or held such a line.
   static bool LoadFile(const std::filesystem::path& file);
+  // The lines of a services file, as LoadFile reads them; `fileName` names it in the warnings.
+  bool ReadText(std::string_view text, const std::string& fileName);
   // One setting by name; false (and nothing changed) for an unknown name or an unusable value.
   bool Set(std::string_view name, std::string_view value);
 };

@@ -140,6 +140,33 @@ double RefBase::GetDouble(const std::string& key) const {
   return ref_parse::Double(*cell).value_or(0.0);
 }
 
+double RefBase::GetPrice(const std::string& key) const {
+  if (RowFailed()) return 0.0;
+  const std::string* cell = Cell(key);
+  if (!cell) {
+    LogCellError(key, "");
+    return 0.0;
+  }
+  if (cell->empty()) return 0.0;
+  const std::optional<double> value = ref_parse::Double(*cell);
+  if (!value || *value < 0.0) {
+    LogCellError(key, *cell);
+    return 0.0;
+  }
+  return *value + 0.0;  // a written "-0" is a plain 0
+}
+
+float RefBase::GetDivisor(const std::string& key, float fallback) const {
+  if (RowFailed()) return fallback;
+  const std::string* cell = Cell(key);
+  const std::optional<float> value = cell ? ref_parse::Float(*cell) : std::nullopt;
+  if (!value || !(*value > 0.0f)) {
+    LogCellError(key, cell ? *cell : std::string());
+    return fallback;
+  }
+  return *value;
+}
+
 bool RefBase::GetBool(const std::string& key) const {
   if (RowFailed()) return false;
   const std::string* cell = Cell(key);

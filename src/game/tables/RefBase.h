@@ -66,6 +66,12 @@ class RefBase {
   int GetInt(const std::string& key) const;
   float GetFloat(const std::string& key) const;
   double GetDouble(const std::string& key) const;
+  // A price column: an empty cell is 0; a cell that does not read as a number of 0 or more would
+  // make a price negative or unreadable, so it is logged (the cell error) and reads as 0.
+  double GetPrice(const std::string& key) const;
+  // A price's growth divisor: only a number above 0 keeps the price readable. Anything else (an
+  // empty cell included) is logged and reads as `fallback`.
+  float GetDivisor(const std::string& key, float fallback) const;
   bool GetBool(const std::string& key) const;
   std::string GetString(const std::string& key) const;
   template <NamedEnum E>

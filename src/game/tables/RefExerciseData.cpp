@@ -1,5 +1,8 @@
 #include "game/tables/RefExerciseData.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 
 void RefExerciseData::LoadByLine(const RowMap& _value, int _line) {
@@ -9,12 +12,23 @@ void RefExerciseData::LoadByLine(const RowMap& _value, int _line) {
   PersonIndex = GetInt("PersonIndex");
   UpgradeName = GetString("UpgradeName");
   UpgradeType = GetEnum<GroupUpgradeType>("Category");
-  BaseCost = GetDouble("BaseCost");
-  Coeff = GetFloat("Coeff");
+  BaseCost = GetPrice("BaseCost");
+  Coeff = GetDivisor("Coeff", kDefaultCoeff);
   Ips = GetInt("Ips");
   LevelCap = GetInt("LevelCap");
+  KeepTopPriceReadable();
   RequireItems = GetList<ExercisesType>("RequireItems");
   RequireLevels = GetList<int>("RequireLevels");
+}
+
+void RefExerciseData::KeepTopPriceReadable() {
+  // The same curve the exercise prices with: a first price that grows past the largest number by
+  // the highest level would show and charge an infinite price there.
+  const double topPrice = BaseCost + BaseCost / static_cast<double>(Coeff) * std::max(LevelCap, 0);
+  if (std::isfinite(topPrice)) return;
+  const std::string* cell = Cell("BaseCost");
+  LogCellError("BaseCost", cell ? *cell : std::string());
+  BaseCost = 0.0;
 }
 
 const RefExerciseData* RefExerciseData::GetRef(int id) {

@@ -20,7 +20,9 @@ class RefExerciseData : public RefBase {
   std::string UpgradeName;
   GroupUpgradeType UpgradeType = GroupUpgradeType::Tap;
   double BaseCost = 0.0;
-  float Coeff = 0.0f;
+  // Divides the first price in the growth per level; what a cell that cannot be a divisor reads as.
+  static constexpr float kDefaultCoeff = 1.0f;
+  float Coeff = kDefaultCoeff;
   int Ips = 0;
   int LevelCap = 0;
   // Exercises of the same person that must reach RequireLevels[i] before this one opens.
@@ -33,4 +35,7 @@ class RefExerciseData : public RefBase {
   static const RefExerciseData* GetRef(int id);
   // The first row in table order for this exercise of this person; no log on a miss.
   static const RefExerciseData* GetRef(ExercisesType type, int personIndex);
+
+ private:
+  void KeepTopPriceReadable();
 };

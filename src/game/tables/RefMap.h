@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <memory>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -44,9 +44,45 @@ class RefMap {
   auto begin() const { return entries_.cbegin(); }
   auto end() const { return entries_.cend(); }
   // The records alone, in table order.
-  auto Values() const {
-    return entries_ | std::views::transform([](const Entry& e) -> const V& { return *e.second; });
-  }
+  class ValueView {
+   public:
+    class Iterator {
+     public:
+      using iterator_category = std::forward_iterator_tag;
+      using value_type = V;
+      using difference_type = std::ptrdiff_t;
+      using pointer = const V*;
+      using reference = const V&;
+
+      Iterator() = default;
+      explicit Iterator(typename std::vector<Entry>::const_iterator at) : at_(at) {}
+      const V& operator*() const { return *at_->second; }
+      const V* operator->() const { return at_->second.get(); }
+      Iterator& operator++() {
+        ++at_;
+        return *this;
+      }
+      Iterator operator++(int) {
+        Iterator before = *this;
+        ++at_;
+        return before;
+      }
+      bool operator==(const Iterator&) const = default;
+
+     private:
+      typename std::vector<Entry>::const_iterator at_;
+    };
+
+    explicit ValueView(const std::vector<Entry>& entries) : entries_(&entries) {}
+    Iterator begin() const { return Iterator(entries_->cbegin()); }
+    Iterator end() const { return Iterator(entries_->cend()); }
+    std::size_t size() const { return entries_->size(); }
+    bool empty() const { return entries_->empty(); }
+
+   private:
+    const std::vector<Entry>* entries_;
+  };
+  ValueView Values() const { return ValueView(entries_); }
 
  private:
   void RegisterResetOnce() {

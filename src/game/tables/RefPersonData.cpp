@@ -5,7 +5,7 @@
 void RefPersonData::LoadByLine(const RowMap& _value, int _line) {
   RefBase::LoadByLine(_value, _line);
   Id = GetInt("Id");
-  Price = GetDouble("Price");
+  Price = GetPrice("Price");
   PersonName = GetString("Name");
   PrefabName = GetString("Prefab");
   ImageName = GetString("Image");
