@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -293,7 +294,8 @@ class QaRunFixture : public GameRunFixture {
 
   void UseQaResources(const std::string& name) {
     previousRoot_ = engine::Resources::Root();
-    root_ = std::filesystem::path(::testing::TempDir()) / ("pulsegym_qa_" + name);
+    root_ = std::filesystem::path(::testing::TempDir()) /
+            ("pulsegym_qa_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
     const auto recursive = std::filesystem::copy_options::recursive;
     std::filesystem::copy(SourceDir() / "resources", root_, recursive);

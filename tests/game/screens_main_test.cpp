@@ -250,7 +250,8 @@ TEST_F(MainScreenTest, OnEveryDayNoShownButtonReachesIntoAnothersHitArea) {
   for (const char* time :
        {"Reward/BtnClick/Time", "Reward/BtnDoubleEnergy/Time", "btn_gift/Time", "btn_spin/Time"})
     Control(time)->SetActive(true);
-  const int lastDay = RefDay::cacheMap.Values().back().Id;
+  int lastDay = 0;
+  for (const RefDay& row : RefDay::cacheMap.Values()) lastDay = std::max(lastDay, row.Id);
   for (int day = 1; day <= lastDay; ++day) {
     Person(0).CurrentDayInfo().SetCurrentDay(day);
     window_->RefreshBtnActive();
