@@ -404,6 +404,23 @@ void MakeDamagedFile(const fs::path& file) {
   WriteBytes(file, bytes);
 }
 
+// A save of ours whose header names a schema format newer than any SQLite knows.
+void MakeUnknownFormatFile(const fs::path& file) {
+  {
+    auto store = SqlitePrefs::Open(file);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("a", 1);
+    ASSERT_TRUE(store->Save());
+  }
+  std::string bytes = ReadBytes(file);
+  ASSERT_GT(bytes.size(), 48u);
+  bytes[44] = '\0';
+  bytes[45] = '\0';
+  bytes[46] = '\0';
+  bytes[47] = '\x09';  // the schema format number; SQLite knows 1 to 4
+  WriteBytes(file, bytes);
+}
+
 // A save of ours whose primary-key index no longer matches its rows: one key in the index is spelled
 // differently from the row it points at. The quick check cannot see this (it does not compare indexes
 // with their tables); every later write to that key goes wrong.
@@ -471,6 +488,7 @@ const BrokenCase kBrokenCases[] = {
      "was written by a newer version of the game (user_version 2)"},
     {"DamagedPage", MakeDamagedFile, "fails the integrity check (Page "},
     {"DamagedIndex", MakeDamagedIndexFile, "fails the integrity check ("},
+    {"UnknownSchemaFormat", MakeUnknownFormatFile, "cannot be read as a save (unsupported file format)"},
 };
 
 class BrokenFileTest : public SqlitePrefsTest, public ::testing::WithParamInterface<BrokenCase> {};

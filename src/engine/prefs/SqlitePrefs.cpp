@@ -89,8 +89,9 @@ Problem Unavailable(std::string reason) {
   return {Problem::Kind::Unavailable, std::move(reason)};
 }
 
-// Only SQLite's own verdict that the bytes are not a sound database makes a file broken; a full disk,
-// an I/O error, a lock or a permission says nothing about the save itself, which stays where it is.
+// A full disk, an I/O error, a lock, a permission or a lack of memory says nothing about the save
+// itself, which stays where it is; any other refusal is SQLite's verdict on the bytes (a header of an
+// unknown format, a schema it cannot read), so the file cannot be read as ours.
 Problem ProblemFromSqlite(sqlite3* db) {
   int code = sqlite3_errcode(db) & 0xff;
   std::string message = sqlite3_errmsg(db);
@@ -111,8 +112,13 @@ Problem ProblemFromSqlite(sqlite3* db) {
     case SQLITE_AUTH:
     case SQLITE_CANTOPEN:
       return Unavailable("it cannot be opened for writing (" + message + ")");
-    default:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_NOLFS:
+    case SQLITE_PROTOCOL:
       return Unavailable(message);
+    default:
+      return Broken("cannot be read as a save (" + message + ")");
   }
 }
 
