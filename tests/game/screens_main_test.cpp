@@ -244,6 +244,31 @@ TEST_F(MainScreenTest, FeatureButtonsFollowTheFirstPersonsDay) {
   }
 }
 
+// Day 12's spin comes when its window closes; a purchase that carries the first person over day 12
+// in one go grants it at the day-up instead, once.
+TEST_F(MainScreenTest, ADayUpThatSkipsDayTwelveStillGrantsItsSpin) {
+  struct Case {
+    int from, to;
+    float spins;
+  };
+  const Case cases[] = {{11, 13, 1.0f}, {1, 14, 1.0f}, {11, 12, 0.0f}, {12, 13, 0.0f}, {13, 20, 0.0f}};
+  RewardData* spins = RewardMgr::Instance().GetRewardData(RewardType::Spin);
+  ASSERT_NE(spins, nullptr);
+  auto dayUp = [this](int day) {
+    Person(0).CurrentDayInfo().SetCurrentDay(day);
+    Send::SendMsg(SendType::DayUp, Payload{&Person(0)});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    dayUp(c.from);
+    const float before = spins->RewardValue();
+    dayUp(c.to);
+    EXPECT_EQ(spins->RewardValue() - before, c.spins);
+    dayUp(c.to);
+    EXPECT_EQ(spins->RewardValue() - before, c.spins) << "once";
+  }
+}
+
 TEST_F(MainScreenTest, OnEveryDayNoShownButtonReachesIntoAnothersHitArea) {
   SkipFirstGuides();
   // The countdowns under the buttons are shown too: the longest each button ever gets.

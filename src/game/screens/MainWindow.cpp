@@ -266,6 +266,8 @@ void MainWindow::OnOpen() {
 }
 
 void MainWindow::InitMsg() {
+  if (const PersonData* first = PersonMgr::Instance().GetPersonData(0))
+    firstPersonDay = first->CurrentDayInfo().CurrentDay();
   Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&MainWindow::OnGoldChange>(this));
   Send::RegisterMsg(SendType::ExerciseLevelChange,
                     BroadcastCallBack::Of<&MainWindow::OnExerciseLevelChange>(this));
@@ -689,8 +691,21 @@ void MainWindow::OnSignStateChange(const Payload&) {
 
 void MainWindow::OnDayUp(const Payload& objs) {
   PersonData* person = PayloadAt<PersonData*>(objs, 0, nullptr);
-  if (person && person->Id() == 0) RefreshBtnActive();
+  if (person && person->Id() == 0) {
+    GrantSpinOfSkippedDay(person->CurrentDayInfo().CurrentDay());
+    RefreshBtnActive();
+  }
   RefreshDayInfo(currentShowPersonId);
+}
+
+// Day 12 grants a spin when its window closes; one purchase can carry the first person past it
+// without stopping there, and the spin comes all the same (the skipped day's guide step is not
+// shown, as for any skipped day).
+void MainWindow::GrantSpinOfSkippedDay(int day) {
+  const int before = firstPersonDay;
+  firstPersonDay = day;
+  if (before <= 0 || before >= GameConst::SpinActiveDay || day <= GameConst::SpinActiveDay) return;
+  if (RewardData* spin = RewardMgr::Instance().GetRewardData(RewardType::Spin)) spin->AddReward(1);
 }
 
 void MainWindow::OnGuideComplete(const Payload& objs) {

@@ -84,6 +84,8 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
 
   // State.
   int currentShowPersonId = 0;
+  // The first person's day as last seen, so a purchase that carries it over day 12 is noticed.
+  int firstPersonDay = 0;
   bool isShowGroupUpgrade = false;
   bool isBtnCooling = false;
   std::vector<GroupUpgradeDataItem*> groupUpgradeItemList;
@@ -133,6 +135,7 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   void OnExerciseLevelChange(const Payload& objs);
   void OnGiftStateChange(const Payload& objs);
   void OnDayUp(const Payload& objs);
+  void GrantSpinOfSkippedDay(int day);
   void OnGuideComplete(const Payload& objs);
   void OnSignStateChange(const Payload& objs);
 
