@@ -10,6 +10,7 @@
 #include "game/economy/PersonMgr.h"
 #include "game/frame/TimeMgr.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/LocalDataBufferDriver.h"
 
 std::optional<double> OfflineEarnings::GetOfflineReward() {
   TimeMgr* clock = TimeMgr::Instance();
@@ -69,7 +70,7 @@ void OfflineEarnings::StoreOffer(const StoredOffer& offer) {
   LocalDataBuffer::SetDouble(OfferAwayKey, offer.awaySeconds);
   LocalDataBuffer::SetDouble(OfferCountedKey, offer.countedSeconds);
   LocalDataBuffer::SetString(OfferTimeKey, offer.madeAt.ToString());
-  LocalDataBuffer::SaveAll();
+  LocalDataBufferDriver::SaveNow();
 }
 
 void OfflineEarnings::ClearStoredOffer() {
@@ -110,7 +111,7 @@ bool OfflineEarnings::Collect(double offlineReward, int times) {
   // Forgotten before the gold moves, saved after: a save made on the way never holds both.
   ClearStoredOffer();
   currency.AddGold(amount);
-  LocalDataBuffer::SaveAll();
+  LocalDataBufferDriver::SaveNow();
   PersonMgr::Instance().seams.openCollectWindow();
   return true;
 }

@@ -33,6 +33,7 @@
 #include "game/services/AdMediator.h"
 #include "game/services/RateMgr.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/LocalDataBufferDriver.h"
 #include "game/tables/RefLanguage.h"
 
 namespace {
@@ -195,7 +196,7 @@ void DayWindow::OnPreOpen() {
   Util::SetText(txtGet, ToolMgr::GetCoinString(reward));
   // On the disk before the player can leave: a quit or a kill brings this window back.
   SetPendingDay(*info, info->CurrentDay());
-  LocalDataBuffer::SaveAll();
+  LocalDataBufferDriver::SaveNow();
 }
 
 void DayWindow::OnOpen() {
@@ -301,7 +302,7 @@ void DayWindow::Collect(int times) {
     if (RewardData* energy = RewardMgr::Instance().GetRewardData(RewardType::AddEnergy)) {
       if (time > 0) energy->AddReward(times * time);
     }
-    LocalDataBuffer::SaveAll();
+    LocalDataBufferDriver::SaveNow();
   }
   BaseWindow::CloseWindow();
 }
@@ -334,7 +335,7 @@ void DayWindow::RunClosingSteps(DayInfo& dayInfo) {
     SetLastProgress(person->GetPersonProgress());
   }
   SetPendingDay(dayInfo, 0);
-  LocalDataBuffer::SaveAll();
+  LocalDataBufferDriver::SaveNow();
   info = shown;
 }
 

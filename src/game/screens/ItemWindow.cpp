@@ -17,6 +17,7 @@
 #include "game/screens/SpinWindow.h"
 #include "game/services/AdMediator.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/LocalDataBufferDriver.h"
 #include "game/tables/RefLanguage.h"
 #include "game/tables/RefSpin.h"
 #include "game/windows/WindowMgr.h"
@@ -133,12 +134,12 @@ void ItemWindow::Claim(int times) {
   WindowMgr::Instance().CloseWindow<ItemWindow>();
   if (RewardData* reward = RewardMgr::Instance().GetRewardData(prize.RewardType))
     reward->AddReward(times * prize.Value);
-  LocalDataBuffer::SaveAll();
+  LocalDataBufferDriver::SaveNow();
 }
 
 void ItemWindow::StorePendingPrize(int prizeId) {
   LocalDataBuffer::SetInt(PendingPrizeKey, prizeId);
-  LocalDataBuffer::SaveAll();
+  LocalDataBufferDriver::SaveNow();
 }
 
 void ItemWindow::ShowUnclaimed() {
@@ -151,7 +152,7 @@ void ItemWindow::ShowUnclaimed() {
                        " cannot be shown; the spin is given back");
     LocalDataBuffer::SetInt(PendingPrizeKey, kNoPrize);
     if (RewardData* spins = RewardMgr::Instance().GetRewardData(RewardType::Spin)) spins->AddReward(1);
-    LocalDataBuffer::SaveAll();
+    LocalDataBufferDriver::SaveNow();
     return;
   }
   engine::Log::Info("ItemWindow: prize " + std::to_string(prizeId) + " was left unclaimed; showing it again");

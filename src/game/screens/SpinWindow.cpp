@@ -23,6 +23,7 @@
 #include "game/screens/ItemWindow.h"
 #include "game/services/AdMediator.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/LocalDataBufferDriver.h"
 #include "game/tables/RefLanguage.h"
 #include "game/tables/RefSpin.h"
 #include "game/windows/WindowMgr.h"
@@ -222,7 +223,7 @@ void SpinWindow::OnSpinComplete() {
 void SpinWindow::GiveSpinBack() {
   LocalDataBuffer::SetInt(ItemWindow::PendingPrizeKey, ItemWindow::kNoPrize);
   if (spinData) spinData->AddReward(1);
-  LocalDataBuffer::SaveAll();
+  LocalDataBufferDriver::SaveNow();
 }
 
 void SpinWindow::SetWheelRotation(float degrees) {

@@ -47,6 +47,14 @@ void LocalDataBufferDriver::RequestSave() {
   if (HasInstance()) Instance()->savePending_ = true;
 }
 
+void LocalDataBufferDriver::SaveNow() {
+  if (HasInstance()) {
+    Instance()->Save();
+  } else {
+    LocalDataBuffer::SaveAll();
+  }
+}
+
 void LocalDataBufferDriver::Update() {
   sinceSave_ += engine::Time::UnscaledDeltaTime();
   timer += engine::Time::DeltaTime();

@@ -22,6 +22,9 @@ class LocalDataBufferDriver : public SingletonMonoBehavior<LocalDataBufferDriver
   void OnProgress(const Payload& objs);
   // For progress that no bus message reports: saves within a second.
   static void RequestSave();
+  // For what must be on disk before the frame goes on (a reward the moment it shows): saves now, and
+  // a save that fails is tried again like any other.
+  static void SaveNow();
   bool SavePending() const { return savePending_; }
 
   void Update() override;
