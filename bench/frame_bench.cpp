@@ -4,7 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "game/frame/GameHost.h"
+#include "game/app/GameHost.h"
 #include "game/frame/Send.h"
 #include "game/store/LocalDataBuffer.h"
 

@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
+# Include lines that break the layer order fail the run before anything is built.
+bash scripts/check-layers.sh
+
 jobs="$(nproc 2>/dev/null || echo 2)"
 if [ -n "${PULSEGYM_PRESET:-}" ]; then
   presets=("$PULSEGYM_PRESET")

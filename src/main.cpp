@@ -14,8 +14,8 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/WindowRunner.h"
 #include "engine/res/Resources.h"
-#include "game/frame/CommandLine.h"
-#include "game/frame/GameHost.h"
+#include "game/app/CommandLine.h"
+#include "game/app/GameHost.h"
 #include "game/runner/Script.h"
 #include "game/runner/ScriptRunner.h"
 

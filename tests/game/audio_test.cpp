@@ -36,7 +36,7 @@
 #include "game/audio/SoundNames.h"
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
-#include "game/frame/GameHost.h"
+#include "game/app/GameHost.h"
 #include "game/frame/Send.h"
 #include "game/screens/CollectWindow.h"
 #include "game/screens/MainWindow.h"

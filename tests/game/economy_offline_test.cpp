@@ -12,7 +12,7 @@
 #include "game/economy/PersonMgr.h"
 #include "game/economy_fixture.h"
 #include "game/frame/Send.h"
-#include "game/frame/TimeMgr.h"
+#include "game/store/TimeMgr.h"
 #include "game/rewards/RewardMgr.h"
 
 namespace {
@@ -55,6 +55,7 @@ class OfflineClockTest : public EconomyFixture {
     PutPerson(0, 0);
     PutExercises(0, {{.type = ExercisesType::WarmUp, .ips = 10}});
     TimeMgr::Instance()->Init();
+    OfflineEarnings::ServeTimeMgr();
     StartEconomy();
     Exercise(0, ExercisesType::WarmUp).LevelUp(1);
     ips = People().Ips();

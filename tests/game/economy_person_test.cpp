@@ -11,7 +11,7 @@
 #include "game/economy/BodyMeasures.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy_fixture.h"
-#include "game/frame/Launch.h"
+#include "game/app/Launch.h"
 #include "game/frame/Send.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/services/FBMgr.h"

@@ -24,7 +24,7 @@
 #include "game/assets/ObjectPool.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy_fixture.h"
-#include "game/frame/Launch.h"
+#include "game/app/Launch.h"
 #include "game/scene/MachineMgr.h"
 #include "game/scene/PersonEntity.h"
 #include "game/scene/Util.h"

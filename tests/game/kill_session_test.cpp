@@ -23,7 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "game/frame/GameHost.h"
+#include "game/app/GameHost.h"
 #include "game/runner/Script.h"
 #include "game/runner/ScriptRunner.h"
 #include "game/store/LocalDataBuffer.h"

@@ -26,7 +26,7 @@
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
-#include "game/rewards/RewardType.h"
+#include "game/tables/RewardType.h"
 #include "game/screens/CompleteWindow.h"
 #include "game/screens/ItemWindow.h"
 #include "game/screens/MainWindow.h"

@@ -19,7 +19,7 @@
 #include "game/economy/OfflineEarnings.h"
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
-#include "game/frame/GameHost.h"
+#include "game/app/GameHost.h"
 #include "game/rewards/RewardData.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/screens/DayWindow.h"

@@ -8,7 +8,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/res/Resources.h"
 #include "game/economy/CurrencyMgr.h"
-#include "game/economy/GroupUpgradeType.h"
+#include "game/tables/GroupUpgradeType.h"
 #include "game/economy/PersonMgr.h"
 #include "game/rewards/GiftMgr.h"
 #include "game/rewards/GuideMgr.h"

@@ -25,7 +25,7 @@
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/rewards/GiftMgr.h"
-#include "game/rewards/GuideId.h"
+#include "game/tables/GuideId.h"
 #include "game/rewards/SignMgr.h"
 #include "game/runner/Script.h"
 #include "game/runner/ScriptRunner.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Clock.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/economy/OfflineEarnings.h"
-#include "game/frame/TimeMgr.h"
+#include "game/store/TimeMgr.h"
 #include "support/GameRunFixture.h"
 #include "support/ScopedTimeZone.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "game/frame/GameHost.h"
+#include "game/app/GameHost.h"
 
 // A test that plays the real game in memory: stored settings in memory, the log captured, the wall
 // clock virtual at a fixed local time. Each test starts from a clean process state and tears its

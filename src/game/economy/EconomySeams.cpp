@@ -29,4 +29,5 @@ EconomySeams::EconomySeams()
         engine::Log::Info("no offline window to offer " + LocalDataBuffer::FormatDouble(offlineReward) +
                           " gold");
       }),
-      openCollectWindow([] { engine::Log::Info("no collect notice to show"); }) {}
+      openCollectWindow([] { engine::Log::Info("no collect notice to show"); }),
+      isEnergyDoubled([] { return false; }) {}

@@ -35,6 +35,9 @@ struct EconomySeams {
   std::function<void(double offlineReward)> openOfflineWindow;
   // CollectWindow: the short notice shown whenever a lump of gold has been collected.
   std::function<void()> openCollectWindow;
+  // RewardMgr: whether the double-energy boost is running, so income pays twice. By default it is
+  // not; the reward manager fills this in when it starts (RewardMgr::ServePersonMgr).
+  std::function<bool()> isEnergyDoubled;
 
   EconomySeams();
 };

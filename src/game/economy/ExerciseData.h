@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/economy/ExercisesType.h"
+#include "game/tables/ExercisesType.h"
 #include "game/economy/UpgradeCount.h"
 #include "game/economy/UpgradeInfo.h"
 #include "game/frame/BroadcastCallBack.h"

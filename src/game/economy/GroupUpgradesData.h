@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/economy/GroupUpgradeType.h"
+#include "game/tables/GroupUpgradeType.h"
 #include "game/frame/CallbackList.h"
 
 // One of the seven upgrades shared by all people: a level with a price and a value that both grow

@@ -8,9 +8,9 @@
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/GroupUpgradesData.h"
 #include "game/economy/PersonMgr.h"
-#include "game/frame/TimeMgr.h"
 #include "game/store/LocalDataBuffer.h"
 #include "game/store/LocalDataBufferDriver.h"
+#include "game/store/TimeMgr.h"
 
 std::optional<double> OfflineEarnings::GetOfflineReward() {
   TimeMgr* clock = TimeMgr::Instance();
@@ -77,6 +77,11 @@ void OfflineEarnings::ClearStoredOffer() {
   LocalDataBuffer::SetDouble(OfferKey, 0.0);
   LocalDataBuffer::SetDouble(OfferAwayKey, 0.0);
   LocalDataBuffer::SetDouble(OfferCountedKey, 0.0);
+}
+
+void OfflineEarnings::ServeTimeMgr() {
+  TimeMgr* clock = TimeMgr::Instance();
+  if (clock) clock->onReturn = [] { TryOffer(); };
 }
 
 std::optional<double> OfflineEarnings::TryOffer() {

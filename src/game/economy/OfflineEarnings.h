@@ -58,6 +58,8 @@ class OfflineEarnings {
   // After a run that ended without recording its leave (a kill), the recorded leave is older than
   // the waiting offer: that time was already paid for, so only the waiting offer is shown.
   static std::optional<double> TryOffer();
+  // Makes every return to the game (TimeMgr's OpenGame) try an offer.
+  static void ServeTimeMgr();
   // Pays `offlineReward` `times` over (1 on closing the window, 3 after a rewarded video), then
   // shows the collect notice. The stored offer is forgotten in the same save as the payment. An amount that
   // is not a positive number, or fewer than one time, is refused and logged: nothing is paid and no notice

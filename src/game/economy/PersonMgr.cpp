@@ -9,7 +9,6 @@
 #include "game/economy/CurrencyMgr.h"
 #include "game/frame/CoDelegator.h"
 #include "game/frame/Send.h"
-#include "game/rewards/RewardMgr.h"
 #include "game/tables/RefPersonData.h"
 
 namespace {
@@ -69,7 +68,6 @@ void PersonMgr::InitData() {
   if (personDataList.empty()) engine::Log::Error("the person table is empty; there is nobody to train");
   CreateGroupUpgrades();
   RefreshIps();
-  doubleEnergyRewardData = RewardMgr::Instance().GetRewardData(RewardType::DoubleEnergy);
 }
 
 void PersonMgr::CreateGroupUpgrades() {
@@ -109,7 +107,7 @@ void PersonMgr::Tick() {
   if (timer <= 1.0f) return;
   timer = 0.0f;
   if (ips <= 0.0) return;
-  const bool doubled = doubleEnergyRewardData && doubleEnergyRewardData->RewardValue() > 0.0f;
+  const bool doubled = seams.isEnergyDoubled();
   CurrencyMgr::Instance().AddGold(ips * (doubled ? 2.0 : 1.0));
 }
 

@@ -8,16 +8,15 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "game/economy/EconomySeams.h"
-#include "game/economy/GroupUpgradeType.h"
 #include "game/economy/GroupUpgradesData.h"
 #include "game/economy/PersonData.h"
 #include "game/frame/BroadcastCallBack.h"
 #include "game/frame/Singleton.h"
+#include "game/tables/GroupUpgradeType.h"
 
 namespace engine {
 class GameObject;
 }
-class RewardData;
 
 // Owns the people and the seven group upgrades, adds up everybody's income per second (Ips) and
 // pays it out in one lump a little less often than once a second while the game runs (twice the
@@ -74,7 +73,6 @@ class PersonMgr : public Singleton<PersonMgr> {
   double ips = 0.0;
   std::vector<engine::Ref<engine::GameObject>> personEntityList;
   float timer = 0.0f;
-  RewardData* doubleEnergyRewardData = nullptr;
   engine::Ref<engine::Transform> tranPersonRoot;
   engine::RoutineHandle slide;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/frame/CallbackList.h"
-#include "game/rewards/GuideId.h"
+#include "game/tables/GuideId.h"
 #include "game/rewards/GuideState.h"
 
 class RefGuide;

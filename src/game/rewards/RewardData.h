@@ -4,7 +4,7 @@
 
 #include "game/frame/CallbackList.h"
 #include "game/rewards/RewardCategory.h"
-#include "game/rewards/RewardType.h"
+#include "game/tables/RewardType.h"
 
 // One kind of non-gold reward and the amount of it the player holds: a count (spins, seconds of
 // income ever granted) or the seconds left of a boost, kept in the buffered store.

@@ -9,8 +9,8 @@
 #include "engine/core/Time.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/PersonMgr.h"
-#include "game/frame/TimeMgr.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/TimeMgr.h"
 
 void RewardMgr::Init() {
   rewardDataList.clear();
@@ -24,6 +24,14 @@ void RewardMgr::Init() {
   GetRewardData(RewardType::AddEnergy)->RewardAdd.Add([this](int time) { OnRewardAdd(time); });
   ReadSpinState();
   ReadSpinTime();
+  ServePersonMgr();
+}
+
+void RewardMgr::ServePersonMgr() {
+  PersonMgr::Instance().seams.isEnergyDoubled = [] {
+    const RewardData* doubled = RewardMgr::Instance().GetRewardData(RewardType::DoubleEnergy);
+    return doubled && doubled->RewardValue() > 0.0f;
+  };
 }
 
 void RewardMgr::ReadSpinState() {

@@ -26,6 +26,8 @@ class RewardMgr : public Singleton<RewardMgr> {
   CallbackListOf<double> FreeSpinLeftTimeChange;
 
   void Init();
+  // Lets the person manager's income see the double-energy boost.
+  static void ServePersonMgr();
   void Tick();
   // Null (logged) for a kind that has no entry, which only happens before Init.
   RewardData* GetRewardData(RewardType type);

@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
-#include "game/frame/GameHost.h"
+#include "game/app/GameHost.h"
 #include "game/runner/ScriptQuery.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/core/RunReset.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/SimulatedAdNetwork.h"
-#include "game/frame/GameHost.h"
-#include "game/frame/Launch.h"
+#include "game/app/GameHost.h"
+#include "game/app/Launch.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/core/Object.h"
-#include "game/economy/ExercisesType.h"
+#include "game/tables/ExercisesType.h"
 #include "game/frame/Singleton.h"
 
 namespace engine {

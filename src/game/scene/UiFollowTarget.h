@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "game/rewards/GuideId.h"
+#include "game/tables/GuideId.h"
 
 // Keeps an interface object over a scene object: every frame its local position becomes the
 // target's point as the camera shows it, mapped into the canvas rectangle.

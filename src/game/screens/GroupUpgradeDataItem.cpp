@@ -16,7 +16,7 @@
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
 #include "game/frame/Send.h"
-#include "game/rewards/GuideId.h"
+#include "game/tables/GuideId.h"
 #include "game/scene/ShakeProxy.h"
 #include "game/scene/Util.h"
 #include "game/screens/MainScreenLinks.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "game/rewards/GuideId.h"
+#include "game/tables/GuideId.h"
 #include "game/windows/BaseWindowWrapper.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/rewards/GuideId.h"
-#include "game/rewards/RewardType.h"
+#include "game/tables/GuideId.h"
+#include "game/tables/RewardType.h"
 
 namespace engine {
 class Button;

@@ -16,7 +16,7 @@
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
 #include "game/frame/Send.h"
-#include "game/frame/TimeMgr.h"
+#include "game/store/TimeMgr.h"
 #include "game/frame/TimerUpdate.h"
 #include "game/scene/Util.h"
 #include "game/services/AdMediator.h"

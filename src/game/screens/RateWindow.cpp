@@ -5,6 +5,7 @@
 #include "game/scene/Util.h"
 #include "game/screens/GuideWindow.h"
 #include "game/services/RateMgr.h"
+#include "game/windows/WindowMgr.h"
 
 void RateWindow::ServeRateMgr() {
   RateMgr* rate = RateMgr::Instance();
@@ -13,6 +14,7 @@ void RateWindow::ServeRateMgr() {
     const GuideWindow* guide = GuideWindow::Instance();
     return guide && guide->isGuiding;
   };
+  rate->openRateWindow = [] { WindowMgr::Instance().OpenWindow("RateWindow"); };
 }
 
 void RateWindow::InitCtrl() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/rewards/RewardType.h"
+#include "game/tables/RewardType.h"
 #include "game/services/ADType.h"
 #include "game/windows/BaseWindowWrapper.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/frame/Singleton.h"
-#include "game/rewards/GuideId.h"
+#include "game/tables/GuideId.h"
 #include "game/services/ADType.h"
 
 // Names the game's analytics events and fills their parameters; FBMgr sends them.

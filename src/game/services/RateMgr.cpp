@@ -10,9 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/StoreReview.h"
 #include "game/frame/Send.h"
-#include "game/frame/TimeMgr.h"
 #include "game/store/LocalSave.h"
-#include "game/windows/WindowMgr.h"
+#include "game/store/TimeMgr.h"
 
 namespace {
 
@@ -135,7 +134,11 @@ void RateMgr::Rate() {
 }
 
 void RateMgr::OpenRateWindowThroughWindowMgr() {
-  WindowMgr::Instance().OpenWindow(kRateWindowName);
+  if (openRateWindow) {
+    openRateWindow();
+    return;
+  }
+  engine::Log::Info(std::string("RateMgr: no screen to open the ") + kRateWindowName + " on");
 }
 
 void RateMgr::ShowStoreRating() {

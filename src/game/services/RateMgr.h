@@ -35,6 +35,9 @@ class RateMgr : public SingletonMonoBehavior<RateMgr> {
   // Whether the prompt must wait now: a tutorial step is on screen, and a prompt under its mask
   // could not be answered. The screens install it; unset, nothing blocks.
   std::function<bool()> isPromptBlocked;
+  // Puts the rating window on screen. The screens install it (RateWindow::ServeRateMgr); unset,
+  // the prompt is only logged.
+  std::function<void()> openRateWindow;
   // The rating window's "BtnYes".
   void Rate();
 

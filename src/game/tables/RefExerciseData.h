@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/economy/ExercisesType.h"
-#include "game/economy/GroupUpgradeType.h"
+#include "game/tables/ExercisesType.h"
+#include "game/tables/GroupUpgradeType.h"
 #include "game/tables/RefBase.h"
 #include "game/tables/RefMap.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/rewards/GuideId.h"
+#include "game/tables/GuideId.h"
 #include "game/tables/RefBase.h"
 #include "game/tables/RefMap.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/rewards/RewardType.h"
+#include "game/tables/RewardType.h"
 #include "game/tables/RefBase.h"
 #include "game/tables/RefMap.h"
 

@@ -6,7 +6,7 @@
 #include "engine/res/ComponentRegistry.h"
 #include "engine/res/TemplateFields.h"
 #include "engine/ui/UiComponents.h"
-#include "game/rewards/GuideId.h"
+#include "game/tables/GuideId.h"
 #include "game/scene/EventPenetrateProxy.h"
 #include "game/scene/FollowTarget.h"
 #include "game/scene/KeyTapProxy.h"

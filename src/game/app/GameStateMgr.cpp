@@ -1,4 +1,4 @@
-#include "game/frame/GameStateMgr.h"
+#include "game/app/GameStateMgr.h"
 
 #include <string>
 

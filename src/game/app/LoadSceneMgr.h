@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Routine.h"
-#include "game/frame/GameState.h"
+#include "game/app/GameState.h"
 #include "game/frame/Singleton.h"
 
 // Loads another scene, reporting progress on the bus. The game has a single scene and never calls it.

@@ -1,8 +1,8 @@
-#include "game/frame/LoadSceneMgr.h"
+#include "game/app/LoadSceneMgr.h"
 
 #include "engine/core/Scene.h"
 #include "game/frame/CoDelegator.h"
-#include "game/frame/GameStateMgr.h"
+#include "game/app/GameStateMgr.h"
 #include "game/frame/Send.h"
 
 void LoadSceneMgr::LoadScene(const std::string& sceneName, GameState nextState, bool syn) {

@@ -1,15 +1,15 @@
-#include "game/frame/Launch.h"
+#include "game/app/Launch.h"
 
 #include "engine/core/Log.h"
+#include "game/app/GameStateMgr.h"
 #include "game/assets/ObjectPool.h"
 #include "game/audio/SettingsMgr.h"
 #include "game/audio/SoundMgr.h"
 #include "game/economy/CurrencyMgr.h"
+#include "game/economy/OfflineEarnings.h"
 #include "game/economy/PersonMgr.h"
 #include "game/frame/CoDelegator.h"
-#include "game/frame/GameStateMgr.h"
 #include "game/frame/Send.h"
-#include "game/frame/TimeMgr.h"
 #include "game/rewards/GiftMgr.h"
 #include "game/rewards/GuideMgr.h"
 #include "game/rewards/RewardMgr.h"
@@ -37,6 +37,7 @@
 #include "game/services/AdMediator.h"
 #include "game/services/RateMgr.h"
 #include "game/services/SdkManager.h"
+#include "game/store/TimeMgr.h"
 #include "game/tables/RefDataMgr.h"
 
 void Launch::Awake() {
@@ -81,6 +82,7 @@ void Launch::InitLogic() {
   SoundMgr::Instance()->Init();
   SettingsMgr::Instance().Init();
   TimeMgr::Instance()->Init();
+  OfflineEarnings::ServeTimeMgr();
   ObjectPool::Instance().Init();
   AdMediator::Instance().Init();
   RateMgr::Instance()->Init();

@@ -1,4 +1,4 @@
-#include "game/frame/CommandLine.h"
+#include "game/app/CommandLine.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/frame/TimeMgr.h"
+#include "game/store/TimeMgr.h"
 
 #include <climits>
 #include <cmath>
@@ -8,7 +8,6 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "game/economy/OfflineEarnings.h"
 #include "game/frame/Send.h"
 #include "game/store/LocalDataBuffer.h"
 
@@ -77,7 +76,7 @@ void TimeMgr::RefreshOpenGameTime() {
 void TimeMgr::OnOpenGame(const Payload&) {
   RefreshOpenGameTime();
   // Coming back is when the time away is paid for: the offline offer decides whether to appear.
-  OfflineEarnings::TryOffer();
+  if (onReturn) onReturn();
 }
 
 void TimeMgr::OnLeaveGame(const Payload&) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/frame/GameState.h"
+#include "game/app/GameState.h"
 #include "game/frame/Singleton.h"
 
 // Holds the game's state. Entering Main opens the three permanent windows.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/DateTime.h"
 #include "game/frame/BroadcastCallBack.h"
@@ -46,6 +47,10 @@ class TimeMgr : public SingletonMonoBehavior<TimeMgr> {
   void SetActiveDays(int value);
   double GameTotalTime() const { return gameTotalTime; }
   void SetGameTotalTime(double value);
+
+  // What coming back pays for, run once the open time is refreshed: the offline offer, which the
+  // economy above this store fills in (OfflineEarnings::ServeTimeMgr). Nothing when unset.
+  std::function<void()> onReturn;
 
  private:
   void InitData();

@@ -1,4 +1,4 @@
-#include "game/frame/GameHost.h"
+#include "game/app/GameHost.h"
 
 #include <string>
 #include <system_error>
@@ -19,7 +19,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiComponents.h"
 #include "game/assets/LocalAssetMgr.h"
-#include "game/frame/Launch.h"
+#include "game/app/Launch.h"
 #include "game/services/SdkSettings.h"
 #include "game/tables/D2TableMgr.h"
 #include "game/tables/RefDay.h"
