@@ -16,17 +16,17 @@
 
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/app/Launch.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/OfflineEarnings.h"
 #include "game/economy/PersonMgr.h"
-#include "game/app/Launch.h"
-#include "game/store/TimeMgr.h"
 #include "game/rewards/GiftMgr.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/rewards/SignMgr.h"
 #include "game/runner/ScriptPointer.h"
 #include "game/services/RateMgr.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/TimeMgr.h"
 #include "game/tables/RefGift.h"
 #include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
@@ -75,6 +75,12 @@ std::vector<StoredKey> KnownKeys() {
       {"signDayKey", Read::Int},
       {"lastSignDateKey", Read::Text},
       {"UpgradeCountKey", Read::Int},
+      {"SpinPrizePendingKey", Read::Int},
+      {"OfflineOfferKey", Read::Double},
+      {"OfflineOfferAwayKey", Read::Double},
+      {"OfflineOfferCountedKey", Read::Double},
+      {"OfflineOfferTimeKey", Read::Text},
+      {"WindowSize", Read::Text},
   };
   const auto guides = Names({"Energy", "WarmUp", "UpgradeCount", "Gift", "UpgradeToGroup", "GroupUpgrade",
                              "UpgradeToCommon", "AutoClick", "AddEnergy", "DoubleEnergy", "Spin", "Daily"});
@@ -101,6 +107,7 @@ std::vector<StoredKey> KnownKeys() {
     keys.push_back({"LastWeight_Id" + n, Read::Float});
     keys.push_back({"State_Id" + n, Read::Int});
     keys.push_back({"StateTimeKey_Id" + n, Read::Text});
+    keys.push_back({"DayRewardPendingKey_Id" + n, Read::Int});
     for (const std::string& e : exercises) {
       keys.push_back({"ExerciseLevel_Type" + e + "_Id" + n, Read::Int});
       keys.push_back({"ExerciseUnlock_Type" + e + "_Id" + n, Read::Bool});

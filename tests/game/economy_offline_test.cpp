@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/DateTime.h"
 #include "game/economy/GroupUpgradesData.h"
 #include "game/economy/OfflineEarnings.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy_fixture.h"
 #include "game/frame/Send.h"
-#include "game/store/TimeMgr.h"
 #include "game/rewards/RewardMgr.h"
+#include "game/store/TimeMgr.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -150,3 +152,19 @@ TEST_F(OfflineClockTest, ACollectThatIsNoPositiveFiniteAmountPaysNothing) {
 }
 
 }  // namespace
+
+// The time an offer was made decides which later leave is a new absence, so it must mean the same
+// instant after the player's time zone changed.
+TEST_F(OfflineClockTest, AStoredOfferKeepsItsInstantAcrossATimeZoneChange) {
+  OfflineEarnings::StoredOffer offer;
+  offer.amount = 500.0;
+  {
+    ScopedTimeZone home("UTC");
+    offer.madeAt = engine::DateTime::FromParts(2026, 3, 1, 12, 0, 0);
+    OfflineEarnings::StoreOffer(offer);
+  }
+  ScopedTimeZone abroad("JST-9");
+  const std::optional<OfflineEarnings::StoredOffer> stored = OfflineEarnings::GetStoredOffer();
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->madeAt.SecondsSince(offer.madeAt), 0);
+}

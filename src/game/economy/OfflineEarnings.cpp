@@ -69,7 +69,7 @@ void OfflineEarnings::StoreOffer(const StoredOffer& offer) {
   LocalDataBuffer::SetDouble(OfferKey, offer.amount);
   LocalDataBuffer::SetDouble(OfferAwayKey, offer.awaySeconds);
   LocalDataBuffer::SetDouble(OfferCountedKey, offer.countedSeconds);
-  LocalDataBuffer::SetString(OfferTimeKey, offer.madeAt.ToString());
+  LocalDataBuffer::SetString(OfferTimeKey, offer.madeAt.ToStoredString());
   LocalDataBufferDriver::SaveNow();
 }
 
