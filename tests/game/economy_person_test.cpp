@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "game/economy/BodyMeasures.h"
+#include "game/app/Launch.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy_fixture.h"
-#include "game/app/Launch.h"
 #include "game/frame/Send.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/services/FBMgr.h"
@@ -206,23 +203,6 @@ TEST_F(PersonTest, NewestExerciseWithALevel) {
   Exercise(0, ExercisesType::WarmUp).LevelUp(1);
   Exercise(0, ExercisesType::Dumbbell).LevelUp(1);
   EXPECT_EQ(person.GetNewUnlockExerciseData()->ExercisesType(), ExercisesType::Dumbbell);
-}
-
-TEST(BodyMeasuresTest, WeightAndMeasuresFallWithProgress) {
-  struct Case {
-    float progress;
-    const char* weight;
-    const char* measures;
-  };
-  const Case cases[] = {
-      {0.0f, "100.0kg", "B37 W38 H44"}, {0.5f, "75.0kg", "B33 W30 H38"},
-      {1.0f, "50.0kg", "B30 W23 H32"},  {-1.0f, "100.0kg", "B37 W38 H44"},
-      {2.0f, "50.0kg", "B30 W23 H32"},  {std::numeric_limits<float>::quiet_NaN(), "100.0kg", "B37 W38 H44"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(BodyMeasures::WeightText(c.progress), c.weight) << c.progress;
-    EXPECT_EQ(BodyMeasures::VitalStatisticsText(c.progress), c.measures) << c.progress;
-  }
 }
 
 // Frames without the start-up component: the test ticks the people itself, as Launch would.

@@ -25,17 +25,17 @@
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/rewards/GiftMgr.h"
-#include "game/tables/GuideId.h"
 #include "game/rewards/SignMgr.h"
 #include "game/runner/Script.h"
 #include "game/runner/ScriptRunner.h"
 #include "game/services/AdMediator.h"
+#include "game/tables/GuideId.h"
 #include "game/windows/BaseWindowWrapper.h"
 #include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
 
-// A stand-in for the screens still to come: each button calls the manager a real screen would, so
-// a script can play a session by taps through the event system (tests/scripts/qa/Win_QaWindow.json).
+// A small test window: each button calls the manager a game screen would, so a script can play a
+// session by taps through the event system (tests/scripts/qa/Win_QaWindow.json).
 class QaWindow : public BaseWindowWrapper<QaWindow> {
  public:
   static constexpr double kEnergyPerTap = 100.0;

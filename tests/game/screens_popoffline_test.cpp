@@ -59,7 +59,8 @@ class OfflineWindowTest : public GameRunFixture {
     }
   }
 
-  // Leaves the game, lets `seconds` pass on the wall clock and comes back, as the phone would.
+  // Leaves the game, lets `seconds` pass on the wall clock and comes back, as a player putting the
+  // game away would.
   // Gives the amount due for that absence.
   std::optional<double> AwayFor(double seconds) {
     App().SetFocus(false);

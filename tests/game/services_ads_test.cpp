@@ -443,7 +443,7 @@ TEST_F(WindowedAdsTest, AVideoWatchedToTheEndWithThePointerPaysAndOneLeftEarlyDo
   EXPECT_FALSE(Network().IsShowing());
 }
 
-// Escape, the phone's back key, while the video covers a pop-up: the video keeps it. During the
+// Escape, the back key, while the video covers a pop-up: the video keeps it. During the
 // countdown it does nothing; once the reward is earned it closes the video as its close control
 // does, and the video pays. The pop-up beneath never hears of it.
 TEST_F(WindowedAdsTest, TheBackKeyBelongsToTheVideoAndNeverClosesThePopUpBeneath) {

@@ -20,7 +20,8 @@
 
 namespace {
 
-// The booted game drawn off screen into windows of other shapes than the phone it was laid out for.
+// The booted game drawn off screen into windows of other shapes than the portrait screen it was laid
+// out for.
 class WindowShapeTest : public GameRunFixture {
  protected:
   void SetUp() override {
@@ -86,7 +87,7 @@ TEST_F(WindowShapeTest, WiderAndTallerWindowsShowMoreGymInsteadOfBlackBarsAround
     }
     ASSERT_GT(samples, 0);
     EXPECT_EQ(black, 0) << "of " << samples << " samples in the bars";
-    // The interface keeps its reference layout: the tap button is where the phone has it.
+    // The interface keeps its reference layout: the tap button is where that layout puts it.
     const engine::Vec2 p = PixelOf(tap, c.width, c.height);
     EXPECT_EQ(At(shot, static_cast<int>(p.x), static_cast<int>(p.y)), tapColour);
   }

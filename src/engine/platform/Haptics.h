@@ -6,7 +6,8 @@
 
 namespace engine {
 
-// The patterns a phone's haptic engine plays.
+// The vibration patterns the game asks for: short selection and outcome cues and impacts of five
+// strengths.
 enum class HapticType {
   Selection,
   Success,

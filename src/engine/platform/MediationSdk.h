@@ -118,8 +118,8 @@ class MediationSdk {
   virtual void HideBanner() = 0;
 
   // The back key while the network's full-screen advertisement covers the game belongs to the
-  // advertisement, never to the game beneath. Returns true when the network took it. On a phone the
-  // advertisement is its own screen and the key never reaches the game, hence the default.
+  // advertisement, never to the game beneath. Returns true when the network took it. A network whose
+  // advertisement is a screen of its own never lets the key reach the game, hence the default.
   virtual bool HandleBack() { return false; }
 
   // Advances the network by one frame and delivers the events that are due. Called by the frame's

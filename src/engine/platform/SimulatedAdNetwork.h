@@ -74,7 +74,7 @@ class SimulatedAdNetwork : public MediationSdk {
   void DisplayBanner() override;
   void HideBanner() override;
 
-  // While the countdown runs the back key does nothing, as with a phone's rewarded video; once it
+  // While the countdown runs the back key does nothing, so a video cannot be skipped by it; once it
   // is over the key is the close control (a rewarded video then pays).
   bool HandleBack() override;
 

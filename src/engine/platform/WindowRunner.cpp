@@ -107,7 +107,8 @@ bool WindowRunner::Open(const WindowOptions& options) {
     renderer = SdlRenderer::Offscreen(width, height);
     if (!renderer) return false;
   } else {
-    // A phone game keeps the screen awake and takes a click on an unfocused window as a tap.
+    // An idle game is watched more than touched: the screen stays awake, and a click on an unfocused
+    // window counts as a tap.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");

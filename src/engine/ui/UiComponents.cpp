@@ -14,7 +14,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventTrigger.h"
-#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
@@ -206,19 +205,6 @@ void RegisterControls() {
 void RegisterLayout() {
   ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup", ReadLineGroup);
   ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup", ReadLineGroup);
-  ComponentRegistry::Register<GridLayoutGroup>(
-      "GridLayoutGroup", [](GridLayoutGroup& g, const TemplateFields& f) {
-        ReadLayoutGroupBase(g, f);
-        g.cellSize = f.GetVec2("cellSize", g.cellSize);
-        g.spacing = f.GetVec2("spacing", g.spacing);
-        g.startAxis = ReadEnum(f, "startAxis", g.startAxis,
-                               {{"Horizontal", GridAxis::Horizontal}, {"Vertical", GridAxis::Vertical}});
-        g.constraint = ReadEnum(f, "constraint", g.constraint,
-                                {{"Flexible", GridConstraint::Flexible},
-                                 {"FixedColumnCount", GridConstraint::FixedColumnCount},
-                                 {"FixedRowCount", GridConstraint::FixedRowCount}});
-        g.constraintCount = f.GetInt("constraintCount", g.constraintCount);
-      });
   ComponentRegistry::Register<ContentSizeFitter>(
       "ContentSizeFitter", [](ContentSizeFitter& c, const TemplateFields& f) {
         c.horizontalFit = ReadEnum(f, "horizontalFit", c.horizontalFit, kFitModes);

@@ -17,8 +17,6 @@ class LocalAssetMgr : public Singleton<LocalAssetMgr> {
   static constexpr const char* basic_refdata = "refdata/";
   static constexpr const char* basic_music = "Sound/";
 
-  std::string EditorFilePath;
-
   // Calls `callback` with the table text "refdata/" + name, or with null, before returning.
   void Load_RefData(const std::string& name, const std::function<void(const engine::TextAsset*)>& callback);
   // "ui/Win_" + window class name.

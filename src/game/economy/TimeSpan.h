@@ -13,8 +13,6 @@ class TimeSpan {
   // number gives zero; one beyond the span's range is held at its end.
   static TimeSpan FromSeconds(double seconds);
 
-  constexpr std::int64_t TotalMilliseconds() const { return milliseconds_; }
-  constexpr int Days() const { return static_cast<int>(milliseconds_ / 86400000); }
   constexpr int Hours() const { return static_cast<int>(milliseconds_ / 3600000 % 24); }
   constexpr int Minutes() const { return static_cast<int>(milliseconds_ / 60000 % 60); }
   constexpr int Seconds() const { return static_cast<int>(milliseconds_ / 1000 % 60); }

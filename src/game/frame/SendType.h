@@ -48,12 +48,3 @@ enum class SendType {
   AdReadyChange = 44,
   GuideStateChange = 45,
 };
-
-// Unrelated ids kept for the old event queue; nothing uses them.
-struct EventId {
-  static constexpr int RefreshCustomView = 0;
-  static constexpr int UpgradeSlide = 1;
-  static constexpr int ClickQueue = 2;
-  static constexpr int ClickSlide = 3;
-  static constexpr int GererateRandomCustomer = 4;
-};

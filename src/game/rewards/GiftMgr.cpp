@@ -6,8 +6,8 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "game/store/TimeMgr.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/TimeMgr.h"
 #include "game/tables/RefGift.h"
 
 void GiftMgr::Init() {
@@ -40,7 +40,7 @@ void GiftMgr::Tick() {
   } else if (days < -TimeMgr::kFarAheadDays) {
     // Started far after today, by a clock that once ran far ahead: today counts as the day it
     // started, so the chain starts over at the next midnight, not when the clock gets there. A clock
-    // set back a few days waits for the start's day to pass, as before.
+    // set back only a few days still waits for the start's day to pass.
     engine::Log::Warning("the gift chain was started on " + RefreshTime().ToString() +
                          ", far after today; it counts as started today");
     SetRefreshTime(now);

@@ -22,7 +22,7 @@ class ScriptPointer {
 
   // Each returns an empty text when the control received the gesture, else why it did not. A
   // control covered by something that takes the press still gets the gesture delivered to what is
-  // on top (as on a phone), and the answer says so.
+  // on top, as a finger's would be, and the answer says so.
   std::string Tap(const std::string& target);
   std::string Drag(const std::string& target, engine::Vec2 delta);
 

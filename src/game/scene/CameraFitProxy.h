@@ -10,7 +10,8 @@ class Camera;
 }  // namespace engine
 
 // On a camera rig: puts the rig back where it started on ResetCameraPosition, and zooms its
-// "Main Camera" out (true) or in (false) by CameraSizeFactor on CameraSizeChange.
+// "Main Camera" out (true) or in (false) by CameraSizeFactor on CameraSizeChange. No template uses
+// it today, and nothing sends the two messages yet.
 class CameraFitProxy : public engine::Component {
  public:
   static constexpr float CameraSizeFactor = 0.5f;

@@ -4,5 +4,6 @@
 // until told otherwise; the garage view applies its own at once.
 enum class CameraType { MainCamera = 0, GarageCamera = 1 };
 
-// How a sliding object was meant to move; both modes move the object the same way.
+// Whether a sliding object stands for the camera or for a thing in the scene; both modes move the
+// object itself.
 enum class MoveMode { cam = 0, obj = 1 };

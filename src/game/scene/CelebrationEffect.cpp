@@ -36,10 +36,6 @@ CelebrationEffect* CelebrationEffect::PlayAt(engine::Vec2 from) {
   return Play(canvas ? canvas->transform() : nullptr, from);
 }
 
-CelebrationEffect* CelebrationEffect::PlayFrom(const engine::GameObject* control) {
-  return PlayAt(BurstPoint(control));
-}
-
 void CelebrationEffect::Start(engine::Vec2 from, engine::Vec2 to) {
   engine::Transform* rect = transform();
   Util::Reset(rect);

@@ -22,11 +22,10 @@ class CelebrationEffect : public engine::Component {
   // missing (logged by the pool); the sound plays either way.
   static CelebrationEffect* Play(engine::Transform* canvas, engine::Vec2 from,
                                  engine::Vec2 to = kCounterPoint);
-  // Bursts on the system canvas, over every window, from the centre of `control` (or from the
-  // counter when the control is not on the screen).
-  static CelebrationEffect* PlayFrom(const engine::GameObject* control);
-  // Where PlayFrom would burst from; take it before the control moves or hides.
+  // The centre of `control` on the screen, or the counter when the control is not on the screen;
+  // take it before the control moves or hides.
   static engine::Vec2 BurstPoint(const engine::GameObject* control);
+  // Bursts on the system canvas, over every window, at `from` (reference pixels).
   static CelebrationEffect* PlayAt(engine::Vec2 from);
 
   bool IsPlaying() const { return playing_; }

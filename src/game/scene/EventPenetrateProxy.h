@@ -9,7 +9,8 @@
 #include "engine/ui/PointerEvents.h"
 
 // A hole in a full-screen blocker: taps inside the target image's rectangle fall through to what
-// lies below, taps elsewhere are taken. Without a target the blocker takes every tap.
+// lies below, taps elsewhere are taken. Without a target the blocker takes every tap. No template
+// uses it today.
 class EventPenetrateProxy : public engine::Component, public engine::RaycastFilter {
  public:
   engine::Ref<engine::Image> target;

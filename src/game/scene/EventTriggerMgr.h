@@ -11,13 +11,13 @@ class EventTrigger;
 
 // Sits on a full-screen input catcher: every press, drag and release on it goes out on the bus
 // (CtrlDown, CtrlDrag, CtrlUp, with the pointer event), and a tap that was no drag is handed on to
-// whatever lies beneath the catcher, so the catcher never swallows a tap.
+// whatever lies beneath the catcher, so the catcher never swallows a tap. No template uses it today.
 class EventTriggerMgr : public engine::Component, public engine::PointerClickHandler {
  public:
   engine::Ref<engine::EventTrigger> eventTrigger;
   // No drag since the last press.
   bool canClick = false;
-  // Kept from the scene's older input code; nothing reads them.
+  // Not used by the catcher.
   engine::Vec2 downPoint{};
   engine::Vec3 initPos{};
   float speed = 0.0f;

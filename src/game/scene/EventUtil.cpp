@@ -15,7 +15,7 @@ void EventUtil::Start() {
   if (engine::Application* app = engine::Application::Current()) engine::EventSystem::Install(*app);
 }
 
-// What takes hits here is a graphic with raycasts on: the stand-in for a box collider.
+// An object can be hit when it carries a graphic with raycasts on.
 bool EventUtil::CanBeHit(const engine::GameObject* object) {
   if (!object) return false;
   const auto* graphic = object->GetComponent<engine::Graphic>();

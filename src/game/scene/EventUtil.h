@@ -10,7 +10,7 @@ class GameObject;
 }  // namespace engine
 
 // On the scene's event object: makes sure pointer events are delivered, and lets code give an
-// object that can be hit one click handler.
+// object that can be hit one click handler. No template uses it today.
 class EventUtil : public engine::Component {
  public:
   using ClickHandler = std::function<void(engine::PointerEventData&)>;

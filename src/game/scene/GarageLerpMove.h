@@ -9,7 +9,7 @@ class Camera;
 }  // namespace engine
 
 // The garage view's variant of LerpMove: the same drag and coast along x, within fixed bounds
-// [minZ, maxZ], starting at maxZ, listening from creation to destruction.
+// [minZ, maxZ], starting at maxZ, listening from creation to destruction. No template uses it today.
 class GarageLerpMove : public engine::Component {
  public:
   static constexpr float kMoveToTagSeconds = 0.5f;
@@ -24,7 +24,7 @@ class GarageLerpMove : public engine::Component {
   float decelerationRate = 0.1f;
   bool isDrag = false;
   engine::Vec3 pos{};
-  // Kept from the scene data; unused.
+  // Not used by the slide.
   float InitPosX = -22.8f;
   float curIndexX = -22.8f;
   float partIndex = 3.928f;

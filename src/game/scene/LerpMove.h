@@ -8,6 +8,7 @@
 
 // Slides its object along x under a finger (the CtrlDown/CtrlDrag/CtrlUp messages of the input
 // catcher), carries the drag speed on after release and lets it die away, within [minXClamp, MaxX].
+// A scene drag follower; no template uses it today.
 class LerpMove : public engine::Component {
  public:
   // World units of x per reference pixel of drag.
@@ -19,8 +20,9 @@ class LerpMove : public engine::Component {
 
   float MinX = 0.0f;
   float MaxX = 0.0f;
-  float MinZ = 0.0f;  // kept from the scene data; unused
-  float MaxZ = 0.0f;  // kept from the scene data; unused
+  // Read from templates; the slide is along x only.
+  float MinZ = 0.0f;
+  float MaxZ = 0.0f;
   ::CameraType CameraType = ::CameraType::MainCamera;
   float minXClamp = 0.0f;
   engine::Vec2 prevMousePos{};
@@ -34,7 +36,7 @@ class LerpMove : public engine::Component {
   bool isDrag = false;
   bool canMove = true;
   engine::Vec3 pos{};
-  bool isMoving = false;  // kept from the scene data; unused
+  bool isMoving = false;  // never set: a running slide is `movingTween`
   engine::Tween movingTween;
 
   void OnEnable() override;

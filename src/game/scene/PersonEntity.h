@@ -48,7 +48,6 @@ class PersonEntity : public engine::Component {
   engine::Animator* Anim() const;
   PersonData* Data() const { return data; }
   ExerciseData* LastLevelUpExerciseData() const { return lastLevelUpExerciseData; }
-  bool IsInit() const { return isInit; }
 
   // The hooks PersonMgr creates and shows the people's figures through, for this run.
   static void ServePersonMgr();

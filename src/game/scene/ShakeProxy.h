@@ -14,7 +14,6 @@ class ShakeProxy : public engine::Component {
   float amplitude = 14.0f;
 
   void Play();
-  bool IsShaking() const { return shaking_; }
   void OnDisable() override;
 
  private:

@@ -8,7 +8,8 @@
 #include "game/tables/GuideId.h"
 
 // Keeps an interface object over a scene object: every frame its local position becomes the
-// target's point as the camera shows it, mapped into the canvas rectangle.
+// target's point as the camera shows it, mapped into the canvas rectangle. No template uses it
+// today.
 class UiFollowTarget : public engine::Component {
  public:
   engine::Ref<engine::Transform> canvas;

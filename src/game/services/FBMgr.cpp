@@ -14,7 +14,7 @@ void FBMgr::Init() {
 void FBMgr::RequestInit() {
   // The callbacks may run after a test replaced this manager; they look it up instead of holding it.
   engine::AppEvents::Init([] { FBMgr::Instance().InitCallback(); },
-                          [](bool isGameShown) { FBMgr::Instance().OnHideUnity(isGameShown); });
+                          [](bool isGameShown) { FBMgr::Instance().OnGameVisibility(isGameShown); });
 }
 
 void FBMgr::InitCallback() {
@@ -35,7 +35,7 @@ void FBMgr::OnPause(bool focus) {
   }
 }
 
-void FBMgr::OnHideUnity(bool isGameShown) {
+void FBMgr::OnGameVisibility(bool isGameShown) {
   engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
 }
 

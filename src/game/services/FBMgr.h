@@ -19,7 +19,7 @@ class FBMgr : public Singleton<FBMgr> {
   // Called with the focus flag; only a regained focus does something.
   void OnPause(bool focus);
   // The service's own interface hides (false) or shows (true) the game.
-  void OnHideUnity(bool isGameShown);
+  void OnGameVisibility(bool isGameShown);
 
   void TrackEvent(const std::string& name, const std::optional<Parameters>& parameters = std::nullopt);
   void TrackStoredEvent();

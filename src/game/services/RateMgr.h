@@ -59,7 +59,7 @@ class RateMgr : public SingletonMonoBehavior<RateMgr> {
  private:
   void OpenRateWindowThroughWindowMgr();
   bool IsPromptBlocked() const { return isPromptBlocked && isPromptBlocked(); }
-  // The platform's store review: the configured store page (on the phone a plugin's "ShowRate").
+  // The platform's store review: opens the configured store page.
   void ShowStoreRating();
   static std::int64_t Now();
 

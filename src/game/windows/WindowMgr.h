@@ -40,8 +40,8 @@ class WindowMgr : public Singleton<WindowMgr> {
   bool IsOnMainWindow() const;
 
   bool IsOpen(const std::string& winName) const;
-  // The phone's back button (Escape): closes the pop-up opened last, if any is open. Returns whether
-  // one closed.
+  // The back key (Escape): closes the pop-up opened last, if any is open. Returns whether one
+  // closed.
   bool CloseTopWindow();
 
   ~WindowMgr();
