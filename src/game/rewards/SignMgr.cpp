@@ -54,11 +54,11 @@ void SignMgr::InitData() {
 }
 
 void SignMgr::InitMsg() {
-  Send::RegisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&SignMgr::OnOpenGame>(this));
+  subscriptions.Add(SendType::OpenGame, BroadcastCallBack::Of<&SignMgr::OnOpenGame>(this));
 }
 
 void SignMgr::ClearMsg() {
-  Send::UnregisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&SignMgr::OnOpenGame>(this));
+  subscriptions.Clear();
 }
 
 void SignMgr::OnOpenGame(const Payload&) {
