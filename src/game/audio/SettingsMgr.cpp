@@ -21,7 +21,8 @@ void SettingsMgr::Init() {
   openVibration = LocalSave::GetBool(VIRATE_KEY, true);
   subscriptions.Add(SendType::VibrationStateChange,
                     BroadcastCallBack::Of<&SettingsMgr::OnVirateStateChange>(this));
-  subscriptions.Add(SendType::MusicStateChange, BroadcastCallBack::Of<&SettingsMgr::OnMusicStateChange>(this));
+  subscriptions.Add(SendType::MusicStateChange,
+                    BroadcastCallBack::Of<&SettingsMgr::OnMusicStateChange>(this));
   // Registered first, so these two also write the switches (the defaults on a first run).
   Send::SendMsg(SendType::VibrationStateChange, Payload{openVibration});
   Send::SendMsg(SendType::MusicStateChange, Payload{openMusic});

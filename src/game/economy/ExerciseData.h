@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/MsgSubscription.h"
-#include "game/tables/ExercisesType.h"
 #include "game/economy/UpgradeCount.h"
 #include "game/economy/UpgradeInfo.h"
 #include "game/frame/BroadcastCallBack.h"
 #include "game/frame/CallbackList.h"
+#include "game/frame/MsgSubscription.h"
+#include "game/tables/ExercisesType.h"
 #include "game/tables/RefExerciseData.h"
 
 class PersonData;

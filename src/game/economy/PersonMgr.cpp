@@ -77,7 +77,8 @@ void PersonMgr::CreateGroupUpgrades() {
 }
 
 void PersonMgr::InitMsg() {
-  subscriptions.Add(SendType::GroupsLevelChange, BroadcastCallBack::Of<&PersonMgr::OnGroupsLevelChange>(this));
+  subscriptions.Add(SendType::GroupsLevelChange,
+                    BroadcastCallBack::Of<&PersonMgr::OnGroupsLevelChange>(this));
   subscriptions.Add(SendType::ExerciseLevelChange,
                     BroadcastCallBack::Of<&PersonMgr::OnExerciseLevelChange>(this));
 }

@@ -79,10 +79,11 @@ class BaseSend : public Singleton<K> {
     BaseSend& bus_;
   };
 
-  bool Append(T type, const BroadcastCallBack& callback, std::shared_ptr<const detail::SubscriptionLink> link) {
+  bool Append(T type, const BroadcastCallBack& callback,
+              std::shared_ptr<const detail::SubscriptionLink> link) {
     std::vector<Registration>& list = broadcastTable[type];
-    const bool registered = std::any_of(list.begin(), list.end(),
-                                        [&](const Registration& entry) { return entry.callback == callback; });
+    const bool registered = std::any_of(
+        list.begin(), list.end(), [&](const Registration& entry) { return entry.callback == callback; });
     if (registered) return false;
     list.push_back({callback, std::move(link)});
     return true;

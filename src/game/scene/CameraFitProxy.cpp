@@ -14,7 +14,8 @@ void CameraFitProxy::Awake() {
   initPos = transform()->position();
   subscriptions.Add(SendType::ResetCameraPosition,
                     BroadcastCallBack::Of<&CameraFitProxy::OnResetCameraPosition>(this));
-  subscriptions.Add(SendType::CameraSizeChange, BroadcastCallBack::Of<&CameraFitProxy::OnCameraSizeChange>(this));
+  subscriptions.Add(SendType::CameraSizeChange,
+                    BroadcastCallBack::Of<&CameraFitProxy::OnCameraSizeChange>(this));
 }
 
 void CameraFitProxy::OnDestroy() {

@@ -34,8 +34,8 @@ void DataWindow::InitMsg() {
   subscriptions.Add(SendType::GroupsLevelChange,
                     BroadcastCallBack::Of<&DataWindow::OnGroupsLevelChange>(this));
   if (doubleEnergyRewardData) {
-    subscriptions.Add(
-        doubleEnergyRewardData->RewardValueChange.Subscribe([this](float left) { RefreshDoubleEnergy(left); }));
+    subscriptions.Add(doubleEnergyRewardData->RewardValueChange.Subscribe(
+        [this](float left) { RefreshDoubleEnergy(left); }));
   }
 }
 

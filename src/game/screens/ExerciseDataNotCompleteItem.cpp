@@ -74,11 +74,13 @@ void ExerciseDataNotCompleteItem::Init() {
 // A second Open replaces what the first registered, so no callback is ever attached twice.
 void ExerciseDataNotCompleteItem::Open(ExerciseData* exercise) {
   subscriptions.Clear();
-  subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of<&ExerciseDataNotCompleteItem::OnGoldChange>(this));
+  subscriptions.Add(SendType::GoldChange,
+                    BroadcastCallBack::Of<&ExerciseDataNotCompleteItem::OnGoldChange>(this));
   data = exercise;
   RefreshData();
   if (!data) return;
-  subscriptions.Add(data->OnExerciseLevelChange.Subscribe([this](int level) { OnExerciseLevelChange(level); }));
+  subscriptions.Add(
+      data->OnExerciseLevelChange.Subscribe([this](int level) { OnExerciseLevelChange(level); }));
   subscriptions.Add(data->OnExerciseUnlock.Subscribe([this] { RefreshData(); }));
   subscriptions.Add(data->OnUpgradeInfoChange.Subscribe([this] { RefreshData(); }));
   subscriptions.Add(data->OnUnlockInfoChange.Subscribe([this] { RefreshData(); }));

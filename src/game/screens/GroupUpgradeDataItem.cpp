@@ -15,11 +15,11 @@
 #include "game/economy/GroupUpgradesData.h"
 #include "game/economy/ToolMgr.h"
 #include "game/frame/SendType.h"
-#include "game/tables/GuideId.h"
 #include "game/scene/ShakeProxy.h"
 #include "game/scene/Util.h"
 #include "game/screens/MainScreenLinks.h"
 #include "game/tables/EnumText.h"
+#include "game/tables/GuideId.h"
 
 void GroupUpgradeDataItem::Init(GroupUpgradesData* data) {
   btnUpgrade = Util::GetChildControl<engine::Button>(this, "BtnUpgrade");
@@ -83,7 +83,8 @@ void GroupUpgradeDataItem::RefreshUpgradeBtnBg() {
 
 void GroupUpgradeDataItem::InitMsg() {
   subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of<&GroupUpgradeDataItem::OnGoldChange>(this));
-  subscriptions.Add(SendType::GuideComplete, BroadcastCallBack::Of<&GroupUpgradeDataItem::OnGuideComplete>(this));
+  subscriptions.Add(SendType::GuideComplete,
+                    BroadcastCallBack::Of<&GroupUpgradeDataItem::OnGuideComplete>(this));
 }
 
 void GroupUpgradeDataItem::ClearMsg() {

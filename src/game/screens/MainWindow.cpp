@@ -265,7 +265,8 @@ void MainWindow::InitMsg() {
   for (GroupUpgradeDataItem* item : groupUpgradeItemList) item->InitMsg();
   if (unlockPersonPanel) unlockPersonPanel->InitMsg();
   RewardMgr& rewards = RewardMgr::Instance();
-  subscriptions.Add(rewards.SpinStateChange.Subscribe([this](FreeSpinState state) { RefreshSpinTime(state); }));
+  subscriptions.Add(
+      rewards.SpinStateChange.Subscribe([this](FreeSpinState state) { RefreshSpinTime(state); }));
   subscriptions.Add(
       rewards.FreeSpinLeftTimeChange.Subscribe([this](double left) { RefreshSpinLeftTime(left); }));
   if (autoClickRewardData) {

@@ -16,11 +16,11 @@
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
 #include "game/frame/SendType.h"
-#include "game/store/TimeMgr.h"
 #include "game/frame/TimerUpdate.h"
 #include "game/scene/Util.h"
 #include "game/services/AdMediator.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/TimeMgr.h"
 #include "game/tables/RefLanguage.h"
 #include "game/windows/WindowMgr.h"
 

@@ -135,9 +135,10 @@ void SpinWindow::InitMsg() {
   subscriptions.Clear();
   subscriptions.Add(SendType::AdReadyChange, BroadcastCallBack::Of<&SpinWindow::OnAdReadyChange>(this));
   if (spinData)
-    subscriptions.Add(spinData->RewardValueChange.Subscribe([this](float value) { OnSpinCountChange(value); }));
-  subscriptions.Add(
-      RewardMgr::Instance().FreeSpinLeftTimeChange.Subscribe([this](double time) { OnSpinTimeChange(time); }));
+    subscriptions.Add(
+        spinData->RewardValueChange.Subscribe([this](float value) { OnSpinCountChange(value); }));
+  subscriptions.Add(RewardMgr::Instance().FreeSpinLeftTimeChange.Subscribe(
+      [this](double time) { OnSpinTimeChange(time); }));
 }
 
 void SpinWindow::ClearMsg() {
