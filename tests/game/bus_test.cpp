@@ -251,23 +251,26 @@ TEST_F(BusTest, AHandleOutlivingItsRunNeitherRevivesTheBusNorTouchesTheNextOne) 
 // Unregistering during a send keeps the old rule (still called in this send); a handler whose handle
 // is gone is skipped, since its owner usually went with it. Under the asan preset calling it would
 // be a use after free.
-TEST_F(BusTest, DuringASendAnEndedHandleIsSkippedAndAnUnregisteredHandlerStillRuns) {
+TEST_F(BusTest, DuringASendADestroyedHandleIsSkippedAndAnUnregisteredOrClearedHandlerStillRuns) {
   Listener killer{&calls, "killer"};
   auto destroyed = std::make_unique<Subscriber>(&calls, "destroyed");
   auto unregistered = std::make_unique<Subscriber>(&calls, "unregistered");
+  auto cleared = std::make_unique<Subscriber>(&calls, "cleared");
   Listener plain{&calls, "plain"};
   killer.during = [&] {
     destroyed.reset();
     Send::UnregisterMsg(SendType::GoldChange, A(unregistered->listener));
+    cleared->subscriptions.Clear();
     Send::UnregisterMsg(SendType::GoldChange, A(plain));
   };
   MsgSubscription killerHandle = Send::Subscribe(SendType::GoldChange, A(killer));
   destroyed->subscriptions.Add(SendType::GoldChange, A(destroyed->listener));
   unregistered->subscriptions.Add(SendType::GoldChange, A(unregistered->listener));
+  cleared->subscriptions.Add(SendType::GoldChange, A(cleared->listener));
   Send::RegisterMsg(SendType::GoldChange, A(plain));
 
   Send::SendMsg(SendType::GoldChange);
-  EXPECT_EQ(calls, (std::vector<std::string>{"killer.A", "unregistered.A", "plain.A"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"killer.A", "unregistered.A", "cleared.A", "plain.A"}));
   killer.during = nullptr;
   calls.clear();
   Send::SendMsg(SendType::GoldChange);

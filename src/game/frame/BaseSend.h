@@ -41,8 +41,8 @@ class BaseSend : public Singleton<K> {
     if (found == broadcastTable.end()) return;
     const std::vector<Registration> copy = found->second;
     for (const Registration& entry : copy) {
-      // Still called once unregistered during this send, but not once its handle is gone: the handle
-      // usually goes with its owner.
+      // Still called once unregistered or reset during this send, but not once its handle was
+      // destroyed: the handle goes with its owner.
       if (entry.Live()) entry.callback(objs);
     }
   }

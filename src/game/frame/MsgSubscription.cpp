@@ -22,15 +22,19 @@ MsgSubscription& MsgSubscription::operator=(MsgSubscription&& other) noexcept {
 }
 
 MsgSubscription::~MsgSubscription() {
-  Reset();
+  End(true);
 }
 
 void MsgSubscription::Reset() {
+  End(false);
+}
+
+void MsgSubscription::End(bool ownerGone) {
   if (!link_) return;
   // Taken out first: dropping the registration may run destructors that reach this handle again.
   std::shared_ptr<detail::SubscriptionLink> link = std::move(link_);
   std::weak_ptr<detail::SubscriptionSource> source = std::move(source_);
-  link->live = false;
+  if (ownerGone) link->live = false;
   // An expired source is a bus or list already gone (a run torn down): nothing is left to remove,
   // and nothing is created anew to remove it from.
   if (std::shared_ptr<detail::SubscriptionSource> alive = source.lock()) alive->Drop(slot_, link.get());

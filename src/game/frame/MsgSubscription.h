@@ -10,9 +10,9 @@ class BroadcastCallBack;
 
 namespace detail {
 
-// Shared by one registration and the handle that owns it. Once the handle lets go, the registration
-// is dead: a send or an invoke already walking its copy of the list skips it, because its owner may
-// be freed by now.
+// Shared by one registration and the handle that owns it. Once the handle is destroyed, the
+// registration is dead: a send or an invoke already walking its copy of the list skips it, because
+// its owner may be freed by now.
 struct SubscriptionLink {
   bool live = true;
 };
@@ -32,8 +32,10 @@ class SubscriptionSource {
 // One registration on the bus (Send::Subscribe) or on a callback list (CallbackListOf::Subscribe),
 // ended when the handle is destroyed, reset or assigned over. Move-only.
 //
-// - Ending it removes exactly the registration it made, and from then on that handler is never
-//   called again, not even by a send already under way.
+// - Ending it removes exactly the registration it made. Reset (and MsgSubscriptions::Clear) keeps
+//   the bus's rule for handlers removed during a send: the send already under way still calls it,
+//   the next one does not. Destroying the handle goes further: it goes with its owner, so from then
+//   on the handler is never called again, not even by a send already under way.
 // - It only reaches the bus or list it registered on, and only while that still exists: a handle
 //   outliving its run (the bus reset between runs) or its list does nothing when it ends.
 // - An empty handle owns nothing: what a default-made handle is, and what Subscribe returns when an
@@ -51,18 +53,22 @@ class [[nodiscard]] MsgSubscription {
   MsgSubscription& operator=(const MsgSubscription&) = delete;
   ~MsgSubscription();
 
-  // Ends the registration now; an empty handle stays empty.
+  // Ends the registration now (a send under way still reaches it); an empty handle stays empty.
   void Reset();
   // True while the handle owns a registration it will end.
   bool Active() const { return link_ != nullptr; }
 
  private:
+  // Takes the registration out; with `ownerGone` a send under way skips it too.
+  void End(bool ownerGone);
+
   std::weak_ptr<detail::SubscriptionSource> source_;
   std::shared_ptr<detail::SubscriptionLink> link_;
   int slot_ = 0;
 };
 
-// The registrations of one owner, ended together by Clear or when the list is destroyed, so a class
+// The registrations of one owner, ended together by Clear (as Reset) or when the list is destroyed
+// (as the handles' destruction), so a class
 // keeps one member instead of a register list and a mirrored unregister list:
 //   InitMsg:  msgs.Add(SendType::GoldChange, BroadcastCallBack::Of<&MainWindow::OnGoldChange>(this));
 //   ClearMsg: msgs.Clear();
@@ -73,7 +79,7 @@ class MsgSubscriptions {
   MsgSubscriptions& operator=(MsgSubscriptions&&) noexcept = default;
   MsgSubscriptions(const MsgSubscriptions&) = delete;
   MsgSubscriptions& operator=(const MsgSubscriptions&) = delete;
-  ~MsgSubscriptions() { Clear(); }
+  ~MsgSubscriptions() = default;
 
   // Send::Subscribe, kept here. A handler equal to one already registered is ignored, as on the bus.
   void Add(SendType type, const BroadcastCallBack& callback);
