@@ -19,9 +19,9 @@ void SettingsMgr::Init() {
   engine::Device::SetRunInBackground(true);
   openMusic = LocalSave::GetBool(MUSIC_KEY, true);
   openVibration = LocalSave::GetBool(VIRATE_KEY, true);
-  Send::RegisterMsg(SendType::VibrationStateChange,
+  subscriptions.Add(SendType::VibrationStateChange,
                     BroadcastCallBack::Of<&SettingsMgr::OnVirateStateChange>(this));
-  Send::RegisterMsg(SendType::MusicStateChange,
+  subscriptions.Add(SendType::MusicStateChange,
                     BroadcastCallBack::Of<&SettingsMgr::OnMusicStateChange>(this));
   // Registered first, so these two also write the switches (the defaults on a first run).
   Send::SendMsg(SendType::VibrationStateChange, Payload{openVibration});
@@ -29,10 +29,7 @@ void SettingsMgr::Init() {
 }
 
 void SettingsMgr::Clear() {
-  Send::UnregisterMsg(SendType::VibrationStateChange,
-                      BroadcastCallBack::Of<&SettingsMgr::OnVirateStateChange>(this));
-  Send::UnregisterMsg(SendType::MusicStateChange,
-                      BroadcastCallBack::Of<&SettingsMgr::OnMusicStateChange>(this));
+  subscriptions.Clear();
 }
 
 void SettingsMgr::OnMusicStateChange(const Payload& _objs) {

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Haptics.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/frame/Singleton.h"
 
 // The player's music and vibration switches. Both are on until switched off and are stored the
@@ -31,4 +32,6 @@ class SettingsMgr : public Singleton<SettingsMgr> {
  private:
   friend class Singleton<SettingsMgr>;
   SettingsMgr() = default;
+
+  MsgSubscriptions subscriptions;
 };

@@ -7,7 +7,7 @@
 #include "game/assets/LocalAssetMgr.h"
 #include "game/audio/SettingsMgr.h"
 #include "game/audio/SoundNames.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 
 namespace {
 
@@ -33,10 +33,10 @@ void SoundMgr::Init() {
     bgSource = AddSourceChild(transform(), "musicBg", &musicBg);
     soundSource = AddSourceChild(transform(), "soundGo", &soundGo);
   }
-  Send::RegisterMsg(SendType::MusicStateChange, BroadcastCallBack::Of<&SoundMgr::OnMusicStateChange>(this));
-  Send::RegisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&SoundMgr::OnOpenGame>(this));
-  Send::RegisterMsg(SendType::LeaveGame, BroadcastCallBack::Of<&SoundMgr::OnLeaveGame>(this));
-  Send::RegisterMsg(SendType::DayUp, BroadcastCallBack::Of<&SoundMgr::OnDayUp>(this));
+  subscriptions.Add(SendType::MusicStateChange, BroadcastCallBack::Of<&SoundMgr::OnMusicStateChange>(this));
+  subscriptions.Add(SendType::OpenGame, BroadcastCallBack::Of<&SoundMgr::OnOpenGame>(this));
+  subscriptions.Add(SendType::LeaveGame, BroadcastCallBack::Of<&SoundMgr::OnLeaveGame>(this));
+  subscriptions.Add(SendType::DayUp, BroadcastCallBack::Of<&SoundMgr::OnDayUp>(this));
   // A button that names a click sound in its template plays it through here.
   if (engine::Application* app = engine::Application::Current()) {
     engine::EventSystem::Install(*app).clickSoundPlayer = PlayClickSound;
@@ -44,13 +44,7 @@ void SoundMgr::Init() {
 }
 
 void SoundMgr::OnDestroy() {
-  if (Send::HasInstance()) {
-    Send::UnregisterMsg(SendType::MusicStateChange,
-                        BroadcastCallBack::Of<&SoundMgr::OnMusicStateChange>(this));
-    Send::UnregisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&SoundMgr::OnOpenGame>(this));
-    Send::UnregisterMsg(SendType::LeaveGame, BroadcastCallBack::Of<&SoundMgr::OnLeaveGame>(this));
-    Send::UnregisterMsg(SendType::DayUp, BroadcastCallBack::Of<&SoundMgr::OnDayUp>(this));
-  }
+  subscriptions.Clear();
   if (engine::EventSystem* events = engine::EventSystem::Current()) events->clickSoundPlayer = nullptr;
 }
 

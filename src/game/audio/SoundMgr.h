@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/frame/SingletonMonoBehavior.h"
 
 // Plays the background music and one-shot sounds from the launch object. Sound effects follow the
@@ -49,4 +50,7 @@ class SoundMgr : public SingletonMonoBehavior<SoundMgr> {
   void SetSoundVo(float vol, bool close);
 
   void OnDestroy() override;
+
+ private:
+  MsgSubscriptions subscriptions;
 };

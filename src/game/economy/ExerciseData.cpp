@@ -40,25 +40,17 @@ ExerciseData::ExerciseData(::ExercisesType exercisesType, ::PersonData* personDa
     engine::Log::Error("exercise row " + std::to_string(data.Id) +
                        " names more required exercises than levels; a missing level counts as 0");
   }
-  RegisterMsg();
+  InitMsg();
   RefreshUpgradeInfo();
   RefreshUnlock();
 }
 
-ExerciseData::~ExerciseData() {
-  if (!Send::HasInstance()) return;
-  Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&ExerciseData::OnGoldChange>(this));
-  Send::UnregisterMsg(SendType::UpgradeCountChange,
-                      BroadcastCallBack::Of<&ExerciseData::OnUpgradeCountChange>(this));
-  Send::UnregisterMsg(SendType::ExerciseLevelChange,
-                      BroadcastCallBack::Of<&ExerciseData::OnAnyExerciseLevelChange>(this));
-}
-
-void ExerciseData::RegisterMsg() {
-  Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&ExerciseData::OnGoldChange>(this));
-  Send::RegisterMsg(SendType::UpgradeCountChange,
+// Until the exercise goes: PersonMgr keeps its people for the whole run, but a run can end.
+void ExerciseData::InitMsg() {
+  subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of<&ExerciseData::OnGoldChange>(this));
+  subscriptions.Add(SendType::UpgradeCountChange,
                     BroadcastCallBack::Of<&ExerciseData::OnUpgradeCountChange>(this));
-  Send::RegisterMsg(SendType::ExerciseLevelChange,
+  subscriptions.Add(SendType::ExerciseLevelChange,
                     BroadcastCallBack::Of<&ExerciseData::OnAnyExerciseLevelChange>(this));
 }
 

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "game/tables/ExercisesType.h"
 #include "game/economy/UpgradeCount.h"
 #include "game/economy/UpgradeInfo.h"
 #include "game/frame/BroadcastCallBack.h"
 #include "game/frame/CallbackList.h"
+#include "game/frame/MsgSubscription.h"
+#include "game/tables/ExercisesType.h"
 #include "game/tables/RefExerciseData.h"
 
 class PersonData;
@@ -25,7 +26,6 @@ class ExerciseData {
   static constexpr int kMaxLevels = 100;
 
   ExerciseData(::ExercisesType exercisesType, ::PersonData* personData);
-  ~ExerciseData();
   ExerciseData(const ExerciseData&) = delete;
   ExerciseData& operator=(const ExerciseData&) = delete;
 
@@ -77,11 +77,12 @@ class ExerciseData {
   int LevelsLeftInDay() const;
   void PlanTen(int level, int cap, double gold);
   void PlanMax(int level, int cap, double gold);
-  void RegisterMsg();
+  void InitMsg();
 
   ::ExercisesType exercisesType;
   RefExerciseData data;
   ::PersonData* personData;
   int currentLevel = 0;
   bool isUnlock = false;
+  MsgSubscriptions subscriptions;
 };

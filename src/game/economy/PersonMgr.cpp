@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/frame/CoDelegator.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/tables/RefPersonData.h"
 
 namespace {
@@ -48,10 +48,6 @@ engine::Vec3 Between(engine::Vec3 from, engine::Vec3 to, float t) {
 
 }  // namespace
 
-PersonMgr::~PersonMgr() {
-  if (Send::HasInstance()) ClearMsg();
-}
-
 void PersonMgr::Init() {
   InitData();
   InitMsg();
@@ -81,17 +77,14 @@ void PersonMgr::CreateGroupUpgrades() {
 }
 
 void PersonMgr::InitMsg() {
-  Send::RegisterMsg(SendType::GroupsLevelChange,
+  subscriptions.Add(SendType::GroupsLevelChange,
                     BroadcastCallBack::Of<&PersonMgr::OnGroupsLevelChange>(this));
-  Send::RegisterMsg(SendType::ExerciseLevelChange,
+  subscriptions.Add(SendType::ExerciseLevelChange,
                     BroadcastCallBack::Of<&PersonMgr::OnExerciseLevelChange>(this));
 }
 
 void PersonMgr::ClearMsg() {
-  Send::UnregisterMsg(SendType::GroupsLevelChange,
-                      BroadcastCallBack::Of<&PersonMgr::OnGroupsLevelChange>(this));
-  Send::UnregisterMsg(SendType::ExerciseLevelChange,
-                      BroadcastCallBack::Of<&PersonMgr::OnExerciseLevelChange>(this));
+  subscriptions.Clear();
 }
 
 void PersonMgr::OnGroupsLevelChange(const Payload&) {

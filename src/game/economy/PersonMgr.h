@@ -11,6 +11,7 @@
 #include "game/economy/GroupUpgradesData.h"
 #include "game/economy/PersonData.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/frame/Singleton.h"
 #include "game/tables/GroupUpgradeType.h"
 
@@ -27,8 +28,6 @@ class PersonMgr : public Singleton<PersonMgr> {
   static constexpr engine::Vec3 hidePos{-2.0f, 0.0f, 0.0f};
   // Seconds of each half of the slide when the shown person changes.
   static constexpr float kSlideSeconds = 0.3f;
-
-  ~PersonMgr();
 
   void Init();
   void InitData();
@@ -75,4 +74,5 @@ class PersonMgr : public Singleton<PersonMgr> {
   float timer = 0.0f;
   engine::Ref<engine::Transform> tranPersonRoot;
   engine::RoutineHandle slide;
+  MsgSubscriptions subscriptions;
 };

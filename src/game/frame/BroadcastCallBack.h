@@ -1,23 +1,9 @@
 #pragma once
 
-#include <any>
 #include <functional>
 #include <utility>
-#include <vector>
 
-// A message payload: positional values whose meaning is fixed per message id.
-using Payload = std::vector<std::any>;
-
-// The one shared payload of messages that carry nothing.
-const Payload& EmptyPayload();
-
-// The element at `index` as T, or `fallback` when it is missing or of another type.
-template <typename T>
-T PayloadAt(const Payload& payload, std::size_t index, T fallback = T{}) {
-  if (index >= payload.size()) return fallback;
-  if (const T* value = std::any_cast<T>(&payload[index])) return *value;
-  return fallback;
-}
+#include "game/frame/Payload.h"
 
 namespace detail {
 template <auto Method>

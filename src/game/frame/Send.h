@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/frame/BaseSend.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/frame/SendType.h"
 
 // The game's message bus.
@@ -14,6 +15,13 @@ class Send : public BaseSend<SendType, Send> {
   }
   static void SendMsg(SendType type, const Payload& objs = EmptyPayload()) {
     Instance().BaseSendMsg(type, objs);
+  }
+
+  // Registers like RegisterMsg; the registration ends with the returned handle (see MsgSubscription).
+  // A handler equal to one already registered is ignored, as RegisterMsg ignores it: the handle comes
+  // back empty and the earlier registration stays with whoever made it.
+  [[nodiscard]] static MsgSubscription Subscribe(SendType type, const BroadcastCallBack& callback) {
+    return Instance().BaseSubscribe(type, callback);
   }
 
  private:

@@ -6,10 +6,10 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "game/frame/Send.h"
-#include "game/store/TimeMgr.h"
 #include "game/rewards/RewardAmount.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/TimeMgr.h"
 #include "game/tables/RefSign.h"
 
 namespace {
@@ -54,11 +54,11 @@ void SignMgr::InitData() {
 }
 
 void SignMgr::InitMsg() {
-  Send::RegisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&SignMgr::OnOpenGame>(this));
+  subscriptions.Add(SendType::OpenGame, BroadcastCallBack::Of<&SignMgr::OnOpenGame>(this));
 }
 
 void SignMgr::ClearMsg() {
-  Send::UnregisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&SignMgr::OnOpenGame>(this));
+  subscriptions.Clear();
 }
 
 void SignMgr::OnOpenGame(const Payload&) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/DateTime.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/frame/Singleton.h"
 #include "game/rewards/SignData.h"
 
@@ -48,4 +49,5 @@ class SignMgr : public Singleton<SignMgr> {
   engine::DateTime lastSinDate = engine::DateTime::MinValue();
   int signDay = 0;
   std::vector<std::unique_ptr<SignData>> signInfoList;
+  MsgSubscriptions subscriptions;
 };

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/scene/Util.h"
 
 void CameraFitProxy::Awake() {
@@ -12,18 +12,14 @@ void CameraFitProxy::Awake() {
   if (!mainCamera)
     engine::Log::Error("CameraFitProxy on " + gameObject()->name() + " has no \"Main Camera\"");
   initPos = transform()->position();
-  Send::RegisterMsg(SendType::ResetCameraPosition,
+  subscriptions.Add(SendType::ResetCameraPosition,
                     BroadcastCallBack::Of<&CameraFitProxy::OnResetCameraPosition>(this));
-  Send::RegisterMsg(SendType::CameraSizeChange,
+  subscriptions.Add(SendType::CameraSizeChange,
                     BroadcastCallBack::Of<&CameraFitProxy::OnCameraSizeChange>(this));
 }
 
 void CameraFitProxy::OnDestroy() {
-  if (!Send::HasInstance()) return;
-  Send::UnregisterMsg(SendType::ResetCameraPosition,
-                      BroadcastCallBack::Of<&CameraFitProxy::OnResetCameraPosition>(this));
-  Send::UnregisterMsg(SendType::CameraSizeChange,
-                      BroadcastCallBack::Of<&CameraFitProxy::OnCameraSizeChange>(this));
+  subscriptions.Clear();
 }
 
 void CameraFitProxy::OnResetCameraPosition(const Payload& /*objs*/) {

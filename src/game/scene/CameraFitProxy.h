@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 
 namespace engine {
 class Camera;
@@ -23,4 +24,7 @@ class CameraFitProxy : public engine::Component {
   void OnDestroy() override;
   void OnResetCameraPosition(const Payload& objs);
   void OnCameraSizeChange(const Payload& objs);
+
+ private:
+  MsgSubscriptions subscriptions;
 };

@@ -9,7 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/PointerEvents.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/scene/LerpMove.h"
 
 namespace {
@@ -26,16 +26,13 @@ void GarageLerpMove::Awake() {
   transform()->SetPosition(start);
   pos = transform()->position();
   engine::Log::Info("Init");
-  Send::RegisterMsg(SendType::CtrlDown, BroadcastCallBack::Of<&GarageLerpMove::OnCtrlDown>(this));
-  Send::RegisterMsg(SendType::CtrlDrag, BroadcastCallBack::Of<&GarageLerpMove::OnCtrlDrag>(this));
-  Send::RegisterMsg(SendType::CtrlUp, BroadcastCallBack::Of<&GarageLerpMove::OnCtrlUp>(this));
+  subscriptions.Add(SendType::CtrlDown, BroadcastCallBack::Of<&GarageLerpMove::OnCtrlDown>(this));
+  subscriptions.Add(SendType::CtrlDrag, BroadcastCallBack::Of<&GarageLerpMove::OnCtrlDrag>(this));
+  subscriptions.Add(SendType::CtrlUp, BroadcastCallBack::Of<&GarageLerpMove::OnCtrlUp>(this));
 }
 
 void GarageLerpMove::OnDestroy() {
-  if (!Send::HasInstance()) return;
-  Send::UnregisterMsg(SendType::CtrlDown, BroadcastCallBack::Of<&GarageLerpMove::OnCtrlDown>(this));
-  Send::UnregisterMsg(SendType::CtrlDrag, BroadcastCallBack::Of<&GarageLerpMove::OnCtrlDrag>(this));
-  Send::UnregisterMsg(SendType::CtrlUp, BroadcastCallBack::Of<&GarageLerpMove::OnCtrlUp>(this));
+  subscriptions.Clear();
   engine::Log::Info("Clear");
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 
 namespace engine {
 class Camera;
@@ -44,4 +45,7 @@ class GarageLerpMove : public engine::Component {
   void MoveToTag(int tag);
   // The x MoveToTag aims at; 0 for a tag outside 1..30.
   static float TagX(int tag);
+
+ private:
+  MsgSubscriptions subscriptions;
 };

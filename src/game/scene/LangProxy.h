@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 
 // A fixed label that shows its text through the text lookup, again whenever the language changes.
 class LangProxy : public engine::Component {
@@ -17,4 +18,7 @@ class LangProxy : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
   void OnLangChange(const Payload& objs);
+
+ private:
+  MsgSubscriptions subscriptions;
 };

@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/PointerEvents.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 
 namespace {
 
@@ -25,33 +25,26 @@ const engine::PointerEventData* PointerOf(const Payload& objs) {
 
 void LerpMove::OnEnable() {
   Speed = {};
-  RegisterMsg();
+  InitMsg();
   if (CameraType == ::CameraType::GarageCamera) minXClamp = MinX;
 }
 
 void LerpMove::OnDisable() {
-  UnregisterMsg();
+  ClearMsg();
 }
 
-void LerpMove::RegisterMsg() {
-  Send::RegisterMsg(SendType::CtrlDown, BroadcastCallBack::Of<&LerpMove::OnCtrlDown>(this));
-  Send::RegisterMsg(SendType::CtrlDrag, BroadcastCallBack::Of<&LerpMove::OnCtrlDrag>(this));
-  Send::RegisterMsg(SendType::CtrlUp, BroadcastCallBack::Of<&LerpMove::OnCtrlUp>(this));
-  Send::RegisterMsg(SendType::ProductionUnlock, BroadcastCallBack::Of<&LerpMove::OnProductionUnlock>(this));
-  Send::RegisterMsg(SendType::CameraMove, BroadcastCallBack::Of<&LerpMove::OnCameraMove>(this));
-  Send::RegisterMsg(SendType::LaunchOver, BroadcastCallBack::Of<&LerpMove::OnLaunchOver>(this));
-  Send::RegisterMsg(SendType::MapChange, BroadcastCallBack::Of<&LerpMove::OnMapChange>(this));
+void LerpMove::InitMsg() {
+  subscriptions.Add(SendType::CtrlDown, BroadcastCallBack::Of<&LerpMove::OnCtrlDown>(this));
+  subscriptions.Add(SendType::CtrlDrag, BroadcastCallBack::Of<&LerpMove::OnCtrlDrag>(this));
+  subscriptions.Add(SendType::CtrlUp, BroadcastCallBack::Of<&LerpMove::OnCtrlUp>(this));
+  subscriptions.Add(SendType::ProductionUnlock, BroadcastCallBack::Of<&LerpMove::OnProductionUnlock>(this));
+  subscriptions.Add(SendType::CameraMove, BroadcastCallBack::Of<&LerpMove::OnCameraMove>(this));
+  subscriptions.Add(SendType::LaunchOver, BroadcastCallBack::Of<&LerpMove::OnLaunchOver>(this));
+  subscriptions.Add(SendType::MapChange, BroadcastCallBack::Of<&LerpMove::OnMapChange>(this));
 }
 
-void LerpMove::UnregisterMsg() {
-  if (!Send::HasInstance()) return;
-  Send::UnregisterMsg(SendType::CtrlDown, BroadcastCallBack::Of<&LerpMove::OnCtrlDown>(this));
-  Send::UnregisterMsg(SendType::CtrlDrag, BroadcastCallBack::Of<&LerpMove::OnCtrlDrag>(this));
-  Send::UnregisterMsg(SendType::CtrlUp, BroadcastCallBack::Of<&LerpMove::OnCtrlUp>(this));
-  Send::UnregisterMsg(SendType::ProductionUnlock, BroadcastCallBack::Of<&LerpMove::OnProductionUnlock>(this));
-  Send::UnregisterMsg(SendType::CameraMove, BroadcastCallBack::Of<&LerpMove::OnCameraMove>(this));
-  Send::UnregisterMsg(SendType::LaunchOver, BroadcastCallBack::Of<&LerpMove::OnLaunchOver>(this));
-  Send::UnregisterMsg(SendType::MapChange, BroadcastCallBack::Of<&LerpMove::OnMapChange>(this));
+void LerpMove::ClearMsg() {
+  subscriptions.Clear();
 }
 
 void LerpMove::OnCtrlDown(const Payload& objs) {
@@ -75,12 +68,12 @@ void LerpMove::OnCtrlUp(const Payload& /*objs*/) {
 
 void LerpMove::OnCameraMove(const Payload& objs) {
   if (!gameObject()->activeInHierarchy()) return;
-  move(PayloadAt<float>(objs, 0, transform()->position().x));
+  move(PayloadAtOr<float>(objs, 0, transform()->position().x));
 }
 
 void LerpMove::OnProductionUnlock(const Payload& objs) {
   if (!gameObject()->activeInHierarchy()) return;
-  MoveToTarget(PayloadAt<int>(objs, 0, 0));
+  MoveToTarget(PayloadAtOr<int>(objs, 0, 0));
   minXClamp = MinX;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/scene/CameraType.h"
 
 // Slides its object along x under a finger (the CtrlDown/CtrlDrag/CtrlUp messages of the input
@@ -61,6 +62,8 @@ class LerpMove : public engine::Component {
   void RefreshMinX();
 
  private:
-  void RegisterMsg();
-  void UnregisterMsg();
+  void InitMsg();
+  void ClearMsg();
+
+  MsgSubscriptions subscriptions;
 };

@@ -11,7 +11,7 @@
 #include "game/economy/ExerciseData.h"
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/scene/MachineMgr.h"
 #include "game/scene/Util.h"
 
@@ -58,17 +58,12 @@ void PersonEntity::Init(PersonData* person) {
 }
 
 void PersonEntity::InitMsg() {
-  Send::RegisterMsg(SendType::ExerciseLevelChange,
+  subscriptions.Add(SendType::ExerciseLevelChange,
                     BroadcastCallBack::Of<&PersonEntity::OnExerciseLevelChange>(this));
-  listening = true;
 }
 
 void PersonEntity::ClearMsg() {
-  if (!listening) return;
-  listening = false;
-  if (!Send::HasInstance()) return;
-  Send::UnregisterMsg(SendType::ExerciseLevelChange,
-                      BroadcastCallBack::Of<&PersonEntity::OnExerciseLevelChange>(this));
+  subscriptions.Clear();
 }
 
 void PersonEntity::OnDestroy() {

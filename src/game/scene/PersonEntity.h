@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 
 namespace engine {
 class Animator;
@@ -63,7 +64,7 @@ class PersonEntity : public engine::Component {
   engine::GameObject* FindPart(std::string_view path) const;
 
   bool isInit = false;
-  bool listening = false;
+  MsgSubscriptions subscriptions;
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::GameObject> goRope;
   engine::Ref<engine::GameObject> goWallPulley;

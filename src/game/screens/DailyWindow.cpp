@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/assets/ObjectPool.h"
 #include "game/economy/ToolMgr.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/rewards/SignMgr.h"
 #include "game/scene/Util.h"
 #include "game/screens/DailyItem.h"
@@ -88,19 +88,17 @@ void DailyWindow::OnOpen() {
 }
 
 void DailyWindow::InitMsg() {
-  Send::RegisterMsg(SendType::SignStateChange, BroadcastCallBack::Of<&DailyWindow::OnSignStateChange>(this));
-  Send::RegisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&DailyWindow::OnAdReadyChange>(this));
+  subscriptions.Add(SendType::SignStateChange, BroadcastCallBack::Of<&DailyWindow::OnSignStateChange>(this));
+  subscriptions.Add(SendType::AdReadyChange, BroadcastCallBack::Of<&DailyWindow::OnAdReadyChange>(this));
 }
 
 void DailyWindow::ClearMsg() {
-  Send::UnregisterMsg(SendType::SignStateChange,
-                      BroadcastCallBack::Of<&DailyWindow::OnSignStateChange>(this));
-  Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&DailyWindow::OnAdReadyChange>(this));
+  subscriptions.Clear();
 }
 
 // A run can end with the window open; its handlers must not outlive it.
 void DailyWindow::OnDestroy() {
-  if (Send::HasInstance()) ClearMsg();
+  ClearMsg();
 }
 
 void DailyWindow::Update() {

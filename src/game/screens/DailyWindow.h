@@ -4,6 +4,7 @@
 
 #include "engine/core/DateTime.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/windows/BaseWindowWrapper.h"
 
 namespace engine {
@@ -61,4 +62,6 @@ class DailyWindow : public BaseWindowWrapper<DailyWindow> {
   void CreateItems();
   void RefreshDayStates();
   void BindButtons();
+
+  MsgSubscriptions subscriptions;
 };

@@ -6,14 +6,10 @@
 #include "game/economy/GroupUpgradesData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/scene/Util.h"
 #include "game/screens/MainScreenLinks.h"
-
-DataWindow::~DataWindow() {
-  if (Send::HasInstance()) ClearMsg();
-}
 
 void DataWindow::InitCtrl() {
   txtIdle = Util::GetChildControl<engine::Text>(this, "top/Gold/TxtIdle");
@@ -29,28 +25,22 @@ void DataWindow::OnPreOpen() {
     goDoubleEnergy->SetActive(doubleEnergyRewardData && doubleEnergyRewardData->RewardValue() > 0.0f);
 }
 
+// A second InitMsg replaces what the first registered, so no callback is ever attached twice.
 void DataWindow::InitMsg() {
-  Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&DataWindow::OnGoldChange>(this));
-  Send::RegisterMsg(SendType::ExerciseLevelChange,
+  subscriptions.Clear();
+  subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of<&DataWindow::OnGoldChange>(this));
+  subscriptions.Add(SendType::ExerciseLevelChange,
                     BroadcastCallBack::Of<&DataWindow::OnExerciseLevelChange>(this));
-  Send::RegisterMsg(SendType::GroupsLevelChange,
+  subscriptions.Add(SendType::GroupsLevelChange,
                     BroadcastCallBack::Of<&DataWindow::OnGroupsLevelChange>(this));
   if (doubleEnergyRewardData) {
-    doubleEnergyRewardData->RewardValueChange.Remove(doubleEnergyId);
-    doubleEnergyId =
-        doubleEnergyRewardData->RewardValueChange.Add([this](float left) { RefreshDoubleEnergy(left); });
+    subscriptions.Add(doubleEnergyRewardData->RewardValueChange.Subscribe(
+        [this](float left) { RefreshDoubleEnergy(left); }));
   }
 }
 
 void DataWindow::ClearMsg() {
-  Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&DataWindow::OnGoldChange>(this));
-  Send::UnregisterMsg(SendType::ExerciseLevelChange,
-                      BroadcastCallBack::Of<&DataWindow::OnExerciseLevelChange>(this));
-  Send::UnregisterMsg(SendType::GroupsLevelChange,
-                      BroadcastCallBack::Of<&DataWindow::OnGroupsLevelChange>(this));
-  if (doubleEnergyRewardData && RewardMgr::HasInstance())
-    doubleEnergyRewardData->RewardValueChange.Remove(doubleEnergyId);
-  doubleEnergyId = 0;
+  subscriptions.Clear();
 }
 
 void DataWindow::RefreshIps() {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
-
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/windows/BaseWindowWrapper.h"
 
 namespace engine {
@@ -34,8 +33,6 @@ class DataWindow : public BaseWindowWrapper<DataWindow> {
   void OnExerciseLevelChange(const Payload& objs);
   void OnGroupsLevelChange(const Payload& objs);
 
-  ~DataWindow() override;
-
  private:
-  std::uint64_t doubleEnergyId = 0;
+  MsgSubscriptions subscriptions;
 };

@@ -24,7 +24,7 @@
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/rewards/RewardData.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/scene/PersonEntity.h"
@@ -204,12 +204,11 @@ void DayWindow::OnOpen() {
 }
 
 void DayWindow::InitMsg() {
-  Send::RegisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&DayWindow::OnAdReadyChange>(this));
+  subscriptions.Add(SendType::AdReadyChange, BroadcastCallBack::Of<&DayWindow::OnAdReadyChange>(this));
 }
 
 void DayWindow::ClearMsg() {
-  if (!Send::HasInstance()) return;
-  Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&DayWindow::OnAdReadyChange>(this));
+  subscriptions.Clear();
 }
 
 void DayWindow::OnAdReadyChange(const Payload& objs) {

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/windows/BaseWindowWrapper.h"
 
 namespace engine {
@@ -104,4 +105,5 @@ class DayWindow : public BaseWindowWrapper<DayWindow> {
 
   // Set once this showing's reward has been paid.
   bool collected = false;
+  MsgSubscriptions subscriptions;
 };

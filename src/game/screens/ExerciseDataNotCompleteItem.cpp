@@ -21,7 +21,7 @@
 #include "game/economy/PersonData.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/scene/CelebrationEffect.h"
 #include "game/scene/ShakeProxy.h"
 #include "game/scene/Util.h"
@@ -31,10 +31,6 @@
 #include "game/tables/RefLanguage.h"
 
 namespace {
-BroadcastCallBack GoldHandler(ExerciseDataNotCompleteItem* item) {
-  return BroadcastCallBack::Of<&ExerciseDataNotCompleteItem::OnGoldChange>(item);
-}
-
 std::string Localised(const char* key, const std::vector<std::string>& args) {
   const std::string pattern = RefLanguage::GetValue(key);
   return RefLanguage::GetValueParam(pattern.c_str(), args).value_or(pattern);
@@ -44,9 +40,6 @@ std::string Localised(const char* key, const std::vector<std::string>& args) {
 
 ExerciseDataNotCompleteItem::~ExerciseDataNotCompleteItem() {
   seq.Kill();
-  if (Send::HasInstance()) Send::UnregisterMsg(SendType::GoldChange, GoldHandler(this));
-  // The exercises belong to PersonMgr; when it went first there is nothing left to detach from.
-  if (PersonMgr::HasInstance()) Unsubscribe();
 }
 
 void ExerciseDataNotCompleteItem::Init() {
@@ -78,16 +71,19 @@ void ExerciseDataNotCompleteItem::Init() {
   }
 }
 
+// A second Open replaces what the first registered, so no callback is ever attached twice.
 void ExerciseDataNotCompleteItem::Open(ExerciseData* exercise) {
-  Send::RegisterMsg(SendType::GoldChange, GoldHandler(this));
-  Unsubscribe();
+  subscriptions.Clear();
+  subscriptions.Add(SendType::GoldChange,
+                    BroadcastCallBack::Of<&ExerciseDataNotCompleteItem::OnGoldChange>(this));
   data = exercise;
   RefreshData();
   if (!data) return;
-  levelChangeId = data->OnExerciseLevelChange.Add([this](int level) { OnExerciseLevelChange(level); });
-  unlockId = data->OnExerciseUnlock.Add([this] { RefreshData(); });
-  upgradeInfoId = data->OnUpgradeInfoChange.Add([this] { RefreshData(); });
-  unlockInfoId = data->OnUnlockInfoChange.Add([this] { RefreshData(); });
+  subscriptions.Add(
+      data->OnExerciseLevelChange.Subscribe([this](int level) { OnExerciseLevelChange(level); }));
+  subscriptions.Add(data->OnExerciseUnlock.Subscribe([this] { RefreshData(); }));
+  subscriptions.Add(data->OnUpgradeInfoChange.Subscribe([this] { RefreshData(); }));
+  subscriptions.Add(data->OnUnlockInfoChange.Subscribe([this] { RefreshData(); }));
 }
 
 void ExerciseDataNotCompleteItem::InitMsg() {}
@@ -95,20 +91,10 @@ void ExerciseDataNotCompleteItem::InitMsg() {}
 void ExerciseDataNotCompleteItem::ClearMsg() {}
 
 void ExerciseDataNotCompleteItem::Close() {
-  Send::UnregisterMsg(SendType::GoldChange, GoldHandler(this));
-  Unsubscribe();
+  subscriptions.Clear();
   seq.Kill();
   if (rectIcon) rectIcon->localScale = {1.0f, 1.0f, 1.0f};
   data = nullptr;
-}
-
-void ExerciseDataNotCompleteItem::Unsubscribe() {
-  if (!data) return;
-  data->OnExerciseLevelChange.Remove(levelChangeId);
-  data->OnExerciseUnlock.Remove(unlockId);
-  data->OnUpgradeInfoChange.Remove(upgradeInfoId);
-  data->OnUnlockInfoChange.Remove(unlockInfoId);
-  levelChangeId = unlockId = upgradeInfoId = unlockInfoId = 0;
 }
 
 void ExerciseDataNotCompleteItem::RefreshData() {

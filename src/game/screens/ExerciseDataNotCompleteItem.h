@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "engine/tween/Tween.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/screens/ExerciseDataCompleteItem.h"
 
 namespace engine {
@@ -66,10 +66,7 @@ class ExerciseDataNotCompleteItem : public ExerciseDataCompleteItem {
   void RefreshDayLeft();
   void OnBuyRefused();
   void PlayIconPulse();
-  void Unsubscribe();
 
-  std::uint64_t levelChangeId = 0;
-  std::uint64_t unlockId = 0;
-  std::uint64_t upgradeInfoId = 0;
-  std::uint64_t unlockInfoId = 0;
+  // From Open to Close: the gold balance and the shown exercise.
+  MsgSubscriptions subscriptions;
 };

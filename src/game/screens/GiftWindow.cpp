@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/assets/ObjectPool.h"
 #include "game/economy/ToolMgr.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/rewards/GiftData.h"
 #include "game/rewards/GiftMgr.h"
 #include "game/scene/Util.h"
@@ -78,23 +78,16 @@ void GiftWindow::OnPreOpen() {
   RefreshAdBtn(AdMediator::Instance().IsReadyReward());
 }
 
+// A second InitMsg replaces what the first registered, so no callback is ever attached twice.
 void GiftWindow::InitMsg() {
-  Send::RegisterMsg(SendType::GiftStateChange, BroadcastCallBack::Of<&GiftWindow::OnGiftStateChange>(this));
-  Send::RegisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&GiftWindow::OnAdReadyChange>(this));
-  StopFollowingCurrentId();
-  currentIdChangeId = GiftMgr::Instance().CurrentIdChange.Add([this](int id) { OnCurrentIdChange(id); });
+  subscriptions.Clear();
+  subscriptions.Add(SendType::GiftStateChange, BroadcastCallBack::Of<&GiftWindow::OnGiftStateChange>(this));
+  subscriptions.Add(SendType::AdReadyChange, BroadcastCallBack::Of<&GiftWindow::OnAdReadyChange>(this));
+  subscriptions.Add(GiftMgr::Instance().CurrentIdChange.Subscribe([this](int id) { OnCurrentIdChange(id); }));
 }
 
 void GiftWindow::ClearMsg() {
-  Send::UnregisterMsg(SendType::GiftStateChange, BroadcastCallBack::Of<&GiftWindow::OnGiftStateChange>(this));
-  Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&GiftWindow::OnAdReadyChange>(this));
-  StopFollowingCurrentId();
-}
-
-void GiftWindow::StopFollowingCurrentId() {
-  if (currentIdChangeId == 0) return;
-  if (GiftMgr::HasInstance()) GiftMgr::Instance().CurrentIdChange.Remove(currentIdChangeId);
-  currentIdChangeId = 0;
+  subscriptions.Clear();
 }
 
 // The first gift claim is what the group-upgrade step of the tutorial waits for.
@@ -105,12 +98,7 @@ void GiftWindow::OnClose() {
 
 // A run can end with the window open; its handlers must not outlive it.
 void GiftWindow::OnDestroy() {
-  if (Send::HasInstance()) {
-    Send::UnregisterMsg(SendType::GiftStateChange,
-                        BroadcastCallBack::Of<&GiftWindow::OnGiftStateChange>(this));
-    Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&GiftWindow::OnAdReadyChange>(this));
-  }
-  StopFollowingCurrentId();
+  ClearMsg();
 }
 
 void GiftWindow::Update() {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/windows/BaseWindowWrapper.h"
 
 namespace engine {
@@ -65,7 +65,6 @@ class GiftWindow : public BaseWindowWrapper<GiftWindow> {
   void CreateItems();
   void BindButtons();
   void TakeCurrentGift();
-  void StopFollowingCurrentId();
 
-  std::uint64_t currentIdChangeId = 0;
+  MsgSubscriptions subscriptions;
 };

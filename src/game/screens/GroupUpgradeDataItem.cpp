@@ -13,29 +13,13 @@
 #include "game/audio/SoundMgr.h"
 #include "game/audio/SoundNames.h"
 #include "game/economy/GroupUpgradesData.h"
-#include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
-#include "game/frame/Send.h"
-#include "game/tables/GuideId.h"
+#include "game/frame/SendType.h"
 #include "game/scene/ShakeProxy.h"
 #include "game/scene/Util.h"
 #include "game/screens/MainScreenLinks.h"
 #include "game/tables/EnumText.h"
-
-namespace {
-BroadcastCallBack GoldHandler(GroupUpgradeDataItem* item) {
-  return BroadcastCallBack::Of<&GroupUpgradeDataItem::OnGoldChange>(item);
-}
-BroadcastCallBack GuideHandler(GroupUpgradeDataItem* item) {
-  return BroadcastCallBack::Of<&GroupUpgradeDataItem::OnGuideComplete>(item);
-}
-}  // namespace
-
-GroupUpgradeDataItem::~GroupUpgradeDataItem() {
-  if (Send::HasInstance()) ClearMsg();
-  // The upgrades belong to PersonMgr; when it went first there is nothing left to detach from.
-  if (upgradeData && PersonMgr::HasInstance()) upgradeData->OnLevelChange.Remove(levelChangeId);
-}
+#include "game/tables/GuideId.h"
 
 void GroupUpgradeDataItem::Init(GroupUpgradesData* data) {
   btnUpgrade = Util::GetChildControl<engine::Button>(this, "BtnUpgrade");
@@ -49,9 +33,9 @@ void GroupUpgradeDataItem::Init(GroupUpgradesData* data) {
   goByAd = Util::GetChildControl<engine::GameObject>(this, "BtnUpgrade/ByAd");
   imgUpgradeBtnBg = Util::GetChildControl<engine::Image>(this, "BtnUpgrade");
   if (btnUpgrade) btnUpgrade->onClick.AddListener([this] { OnBtnUpgrade(); });
-  if (upgradeData) upgradeData->OnLevelChange.Remove(levelChangeId);
+  levelChange.Reset();
   upgradeData = data;
-  if (upgradeData) levelChangeId = upgradeData->OnLevelChange.Add([this] { OnLevelChange(); });
+  if (upgradeData) levelChange = upgradeData->OnLevelChange.Subscribe([this] { OnLevelChange(); });
   OnLevelChange();
 }
 
@@ -98,13 +82,13 @@ void GroupUpgradeDataItem::RefreshUpgradeBtnBg() {
 }
 
 void GroupUpgradeDataItem::InitMsg() {
-  Send::RegisterMsg(SendType::GoldChange, GoldHandler(this));
-  Send::RegisterMsg(SendType::GuideComplete, GuideHandler(this));
+  subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of<&GroupUpgradeDataItem::OnGoldChange>(this));
+  subscriptions.Add(SendType::GuideComplete,
+                    BroadcastCallBack::Of<&GroupUpgradeDataItem::OnGuideComplete>(this));
 }
 
 void GroupUpgradeDataItem::ClearMsg() {
-  Send::UnregisterMsg(SendType::GoldChange, GoldHandler(this));
-  Send::UnregisterMsg(SendType::GuideComplete, GuideHandler(this));
+  subscriptions.Clear();
 }
 
 void GroupUpgradeDataItem::OnGoldChange(const Payload&) {

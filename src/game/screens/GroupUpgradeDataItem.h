@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/Component.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 
 namespace engine {
 class Button;
@@ -40,10 +39,11 @@ class GroupUpgradeDataItem : public engine::Component {
   void OnGoldChange(const Payload& objs);
   void OnGuideComplete(const Payload& objs);
 
-  ~GroupUpgradeDataItem() override;
-
  private:
   void RefreshValue();
 
-  std::uint64_t levelChangeId = 0;
+  // The bound upgrade, from Init on.
+  MsgSubscription levelChange;
+  // The messages, from InitMsg to ClearMsg.
+  MsgSubscriptions subscriptions;
 };

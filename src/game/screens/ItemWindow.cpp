@@ -10,7 +10,7 @@
 #include "game/assets/ObjectPool.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/rewards/RewardData.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/scene/Util.h"
@@ -80,11 +80,11 @@ void ItemWindow::OnPreOpen() {
 }
 
 void ItemWindow::InitMsg() {
-  Send::RegisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&ItemWindow::OnAdReadyChange>(this));
+  subscriptions.Add(SendType::AdReadyChange, BroadcastCallBack::Of<&ItemWindow::OnAdReadyChange>(this));
 }
 
 void ItemWindow::ClearMsg() {
-  Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&ItemWindow::OnAdReadyChange>(this));
+  subscriptions.Clear();
 }
 
 void ItemWindow::OnClose() {
@@ -94,7 +94,7 @@ void ItemWindow::OnClose() {
 
 // A run can end with the window open; its handlers must not outlive it.
 void ItemWindow::OnDestroy() {
-  if (Send::HasInstance()) ClearMsg();
+  ClearMsg();
 }
 
 void ItemWindow::CloseWindow() {

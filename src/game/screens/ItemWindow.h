@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/windows/BaseWindowWrapper.h"
 
 namespace engine {
@@ -63,4 +64,5 @@ class ItemWindow : public BaseWindowWrapper<ItemWindow> {
   void Claim(int times);
 
   bool claimed = false;
+  MsgSubscriptions subscriptions;
 };

@@ -122,21 +122,6 @@ void MainWindow::RefreshTapCountText() {
 
 // ---- creation -----------------------------------------------------------------------------------
 
-MainWindow::~MainWindow() {
-  if (Send::HasInstance()) {
-    Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&MainWindow::OnGoldChange>(this));
-    Send::UnregisterMsg(SendType::ExerciseLevelChange,
-                        BroadcastCallBack::Of<&MainWindow::OnExerciseLevelChange>(this));
-    Send::UnregisterMsg(SendType::GiftStateChange,
-                        BroadcastCallBack::Of<&MainWindow::OnGiftStateChange>(this));
-    Send::UnregisterMsg(SendType::DayUp, BroadcastCallBack::Of<&MainWindow::OnDayUp>(this));
-    Send::UnregisterMsg(SendType::GuideComplete, BroadcastCallBack::Of<&MainWindow::OnGuideComplete>(this));
-    Send::UnregisterMsg(SendType::SignStateChange,
-                        BroadcastCallBack::Of<&MainWindow::OnSignStateChange>(this));
-  }
-  if (RewardMgr::HasInstance()) UnsubscribeRewards();
-}
-
 void MainWindow::InitCtrl() {
   FindControls();
   unlockPersonPanel = Util::AddMissingComponent<UnlockPersonPanel>(gameObject());
@@ -265,57 +250,41 @@ void MainWindow::OnOpen() {
   MainScreenLinks::ShowGuide(GuideId::Energy, btnEnergy);
 }
 
+// A second InitMsg replaces what the first registered, so no callback is ever attached twice.
 void MainWindow::InitMsg() {
   if (const PersonData* first = PersonMgr::Instance().GetPersonData(0))
     firstPersonDay = first->CurrentDayInfo().CurrentDay();
-  Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&MainWindow::OnGoldChange>(this));
-  Send::RegisterMsg(SendType::ExerciseLevelChange,
+  subscriptions.Clear();
+  subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of<&MainWindow::OnGoldChange>(this));
+  subscriptions.Add(SendType::ExerciseLevelChange,
                     BroadcastCallBack::Of<&MainWindow::OnExerciseLevelChange>(this));
-  Send::RegisterMsg(SendType::GiftStateChange, BroadcastCallBack::Of<&MainWindow::OnGiftStateChange>(this));
-  Send::RegisterMsg(SendType::DayUp, BroadcastCallBack::Of<&MainWindow::OnDayUp>(this));
-  Send::RegisterMsg(SendType::GuideComplete, BroadcastCallBack::Of<&MainWindow::OnGuideComplete>(this));
-  Send::RegisterMsg(SendType::SignStateChange, BroadcastCallBack::Of<&MainWindow::OnSignStateChange>(this));
+  subscriptions.Add(SendType::GiftStateChange, BroadcastCallBack::Of<&MainWindow::OnGiftStateChange>(this));
+  subscriptions.Add(SendType::DayUp, BroadcastCallBack::Of<&MainWindow::OnDayUp>(this));
+  subscriptions.Add(SendType::GuideComplete, BroadcastCallBack::Of<&MainWindow::OnGuideComplete>(this));
+  subscriptions.Add(SendType::SignStateChange, BroadcastCallBack::Of<&MainWindow::OnSignStateChange>(this));
   for (GroupUpgradeDataItem* item : groupUpgradeItemList) item->InitMsg();
   if (unlockPersonPanel) unlockPersonPanel->InitMsg();
-  UnsubscribeRewards();
   RewardMgr& rewards = RewardMgr::Instance();
-  spinStateId = rewards.SpinStateChange.Add([this](FreeSpinState state) { RefreshSpinTime(state); });
-  spinLeftTimeId = rewards.FreeSpinLeftTimeChange.Add([this](double left) { RefreshSpinLeftTime(left); });
+  subscriptions.Add(
+      rewards.SpinStateChange.Subscribe([this](FreeSpinState state) { RefreshSpinTime(state); }));
+  subscriptions.Add(
+      rewards.FreeSpinLeftTimeChange.Subscribe([this](double left) { RefreshSpinLeftTime(left); }));
   if (autoClickRewardData) {
-    autoClickTimeId = autoClickRewardData->RewardValueChange.Add(
-        [this](float left) { RefreshBoostTime(goAutoClickTime, txtAutoClickTime, left); });
+    subscriptions.Add(autoClickRewardData->RewardValueChange.Subscribe(
+        [this](float left) { RefreshBoostTime(goAutoClickTime, txtAutoClickTime, left); }));
   }
   if (doubleEnergyRewardData) {
-    doubleEnergyTimeId = doubleEnergyRewardData->RewardValueChange.Add(
-        [this](float left) { RefreshBoostTime(goDoubleEnergyTime, txtDoubleEnergyTime, left); });
+    subscriptions.Add(doubleEnergyRewardData->RewardValueChange.Subscribe(
+        [this](float left) { RefreshBoostTime(goDoubleEnergyTime, txtDoubleEnergyTime, left); }));
   }
   if (spinRewardData)
-    spinCountId = spinRewardData->RewardValueChange.Add([this](float) { RefreshReadyDots(); });
-  rewardsSubscribed = true;
+    subscriptions.Add(spinRewardData->RewardValueChange.Subscribe([this](float) { RefreshReadyDots(); }));
 }
 
 void MainWindow::ClearMsg() {
-  Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&MainWindow::OnGoldChange>(this));
-  Send::UnregisterMsg(SendType::ExerciseLevelChange,
-                      BroadcastCallBack::Of<&MainWindow::OnExerciseLevelChange>(this));
-  Send::UnregisterMsg(SendType::GiftStateChange, BroadcastCallBack::Of<&MainWindow::OnGiftStateChange>(this));
-  Send::UnregisterMsg(SendType::DayUp, BroadcastCallBack::Of<&MainWindow::OnDayUp>(this));
-  Send::UnregisterMsg(SendType::GuideComplete, BroadcastCallBack::Of<&MainWindow::OnGuideComplete>(this));
-  Send::UnregisterMsg(SendType::SignStateChange, BroadcastCallBack::Of<&MainWindow::OnSignStateChange>(this));
+  subscriptions.Clear();
   for (GroupUpgradeDataItem* item : groupUpgradeItemList) item->ClearMsg();
   if (unlockPersonPanel) unlockPersonPanel->ClearMsg();
-  UnsubscribeRewards();
-}
-
-void MainWindow::UnsubscribeRewards() {
-  if (!rewardsSubscribed) return;
-  rewardsSubscribed = false;
-  RewardMgr& rewards = RewardMgr::Instance();
-  rewards.SpinStateChange.Remove(spinStateId);
-  rewards.FreeSpinLeftTimeChange.Remove(spinLeftTimeId);
-  if (autoClickRewardData) autoClickRewardData->RewardValueChange.Remove(autoClickTimeId);
-  if (doubleEnergyRewardData) doubleEnergyRewardData->RewardValueChange.Remove(doubleEnergyTimeId);
-  if (spinRewardData) spinRewardData->RewardValueChange.Remove(spinCountId);
 }
 
 // ---- every frame --------------------------------------------------------------------------------

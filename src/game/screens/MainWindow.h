@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "engine/tween/Tween.h"
 #include "game/economy/UpgradeCount.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/rewards/FreeSpinState.h"
 #include "game/windows/BaseWindowWrapper.h"
 
@@ -139,8 +139,6 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   void OnGuideComplete(const Payload& objs);
   void OnSignStateChange(const Payload& objs);
 
-  ~MainWindow() override;
-
  private:
   void FindControls();
   void BindButtons();
@@ -159,7 +157,6 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   void UpdateAutoClick(float dt);
   void UpdateGiftCountdown(float dt);
   void UpdateReadyDots(float dt);
-  void UnsubscribeRewards();
   PersonData* ShownPerson() const;
 
   engine::Tween scrollTween;
@@ -168,10 +165,5 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   RewardData* doubleEnergyRewardData = nullptr;
   RewardData* spinRewardData = nullptr;
   float readyDotsTimer = 0.0f;
-  std::uint64_t autoClickTimeId = 0;
-  std::uint64_t doubleEnergyTimeId = 0;
-  std::uint64_t spinStateId = 0;
-  std::uint64_t spinLeftTimeId = 0;
-  std::uint64_t spinCountId = 0;
-  bool rewardsSubscribed = false;
+  MsgSubscriptions subscriptions;
 };

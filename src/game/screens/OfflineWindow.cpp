@@ -15,12 +15,12 @@
 #include "game/economy/OfflineEarnings.h"
 #include "game/economy/PersonMgr.h"
 #include "game/economy/ToolMgr.h"
-#include "game/frame/Send.h"
-#include "game/store/TimeMgr.h"
+#include "game/frame/SendType.h"
 #include "game/frame/TimerUpdate.h"
 #include "game/scene/Util.h"
 #include "game/services/AdMediator.h"
 #include "game/store/LocalDataBuffer.h"
+#include "game/store/TimeMgr.h"
 #include "game/tables/RefLanguage.h"
 #include "game/windows/WindowMgr.h"
 
@@ -53,9 +53,6 @@ void OfflineWindow::ServeOfflineOffer() {
 
 OfflineWindow::~OfflineWindow() {
   CancelPendingOpen();
-  if (Send::HasInstance())
-    Send::UnregisterMsg(SendType::AdReadyChange,
-                        BroadcastCallBack::Of<&OfflineWindow::OnAdReadyChange>(this));
 }
 
 std::string OfflineWindow::AwayText(double awaySeconds, double countedSeconds) {
@@ -217,11 +214,11 @@ void OfflineWindow::OnPreOpen() {
 }
 
 void OfflineWindow::InitMsg() {
-  Send::RegisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&OfflineWindow::OnAdReadyChange>(this));
+  subscriptions.Add(SendType::AdReadyChange, BroadcastCallBack::Of<&OfflineWindow::OnAdReadyChange>(this));
 }
 
 void OfflineWindow::ClearMsg() {
-  Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&OfflineWindow::OnAdReadyChange>(this));
+  subscriptions.Clear();
 }
 
 void OfflineWindow::OnAdReadyChange(const Payload& objs) {

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "game/economy/OfflineEarnings.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/frame/Timer.h"
 #include "game/windows/BaseWindowWrapper.h"
 
@@ -77,4 +78,5 @@ class OfflineWindow : public BaseWindowWrapper<OfflineWindow> {
   TimerPtr openTimer_;
   OfflineEarnings::StoredOffer offer_;
   bool hasOffer_ = false;
+  MsgSubscriptions subscriptions;
 };

@@ -16,7 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/assets/ObjectPool.h"
 #include "game/economy/ToolMgr.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/rewards/RewardData.h"
 #include "game/rewards/RewardMgr.h"
 #include "game/scene/Util.h"
@@ -130,34 +130,24 @@ void SpinWindow::OnPreOpen() {
   SetCloseShown(!isSpinning);
 }
 
+// A second InitMsg replaces what the first registered, so no callback is ever attached twice.
 void SpinWindow::InitMsg() {
-  Send::RegisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&SpinWindow::OnAdReadyChange>(this));
-  if (rewardsSubscribed) return;
-  RewardMgr& rewards = RewardMgr::Instance();
+  subscriptions.Clear();
+  subscriptions.Add(SendType::AdReadyChange, BroadcastCallBack::Of<&SpinWindow::OnAdReadyChange>(this));
   if (spinData)
-    spinCountId = spinData->RewardValueChange.Add([this](float value) { OnSpinCountChange(value); });
-  spinTimeId = rewards.FreeSpinLeftTimeChange.Add([this](double time) { OnSpinTimeChange(time); });
-  rewardsSubscribed = true;
+    subscriptions.Add(
+        spinData->RewardValueChange.Subscribe([this](float value) { OnSpinCountChange(value); }));
+  subscriptions.Add(RewardMgr::Instance().FreeSpinLeftTimeChange.Subscribe(
+      [this](double time) { OnSpinTimeChange(time); }));
 }
 
 void SpinWindow::ClearMsg() {
-  Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&SpinWindow::OnAdReadyChange>(this));
-  UnsubscribeRewards();
-}
-
-void SpinWindow::UnsubscribeRewards() {
-  if (!rewardsSubscribed) return;
-  rewardsSubscribed = false;
-  if (spinData) spinData->RewardValueChange.Remove(spinCountId);
-  RewardMgr::Instance().FreeSpinLeftTimeChange.Remove(spinTimeId);
+  subscriptions.Clear();
 }
 
 // A run can end with the window open; its handlers must not outlive it.
 void SpinWindow::OnDestroy() {
-  if (Send::HasInstance()) {
-    Send::UnregisterMsg(SendType::AdReadyChange, BroadcastCallBack::Of<&SpinWindow::OnAdReadyChange>(this));
-  }
-  if (RewardMgr::HasInstance()) UnsubscribeRewards();
+  ClearMsg();
 }
 
 // ---- the turn -----------------------------------------------------------------------------------

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Tween.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/windows/BaseWindowWrapper.h"
 
 namespace engine {
@@ -83,11 +82,8 @@ class SpinWindow : public BaseWindowWrapper<SpinWindow> {
   void GiveSpinBack();
   void SetWheelRotation(float degrees);
   void SetCloseShown(bool shown);
-  void UnsubscribeRewards();
 
   RewardData* spinData = nullptr;
   engine::Sequence spinSequence;
-  std::uint64_t spinCountId = 0;
-  std::uint64_t spinTimeId = 0;
-  bool rewardsSubscribed = false;
+  MsgSubscriptions subscriptions;
 };

@@ -12,21 +12,11 @@
 #include "game/audio/SoundNames.h"
 #include "game/economy/PersonData.h"
 #include "game/economy/ToolMgr.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/scene/CelebrationEffect.h"
 #include "game/scene/ShakeProxy.h"
 #include "game/scene/Util.h"
 #include "game/tables/RefLanguage.h"
-
-namespace {
-BroadcastCallBack GoldHandler(UnlockPersonPanel* panel) {
-  return BroadcastCallBack::Of<&UnlockPersonPanel::OnGoldChange>(panel);
-}
-}  // namespace
-
-UnlockPersonPanel::~UnlockPersonPanel() {
-  if (Send::HasInstance()) ClearMsg();
-}
 
 void UnlockPersonPanel::Init() {
   txtUnlockName = Util::GetChildControl<engine::Text>(this, "Bottom/Upgrade/Unlock/TxtName");
@@ -59,11 +49,11 @@ void UnlockPersonPanel::Reset() {
 }
 
 void UnlockPersonPanel::InitMsg() {
-  Send::RegisterMsg(SendType::GoldChange, GoldHandler(this));
+  subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of<&UnlockPersonPanel::OnGoldChange>(this));
 }
 
 void UnlockPersonPanel::ClearMsg() {
-  Send::UnregisterMsg(SendType::GoldChange, GoldHandler(this));
+  subscriptions.Clear();
 }
 
 void UnlockPersonPanel::OnGoldChange(const Payload&) {

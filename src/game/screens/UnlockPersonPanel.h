@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 
 namespace engine {
 class Button;
@@ -34,5 +35,6 @@ class UnlockPersonPanel : public engine::Component {
   void OnBtnUnlock();
   void OnGoldChange(const Payload& objs);
 
-  ~UnlockPersonPanel() override;
+ private:
+  MsgSubscriptions subscriptions;
 };

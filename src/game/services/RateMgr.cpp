@@ -9,7 +9,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StoreReview.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/store/LocalSave.h"
 #include "game/store/TimeMgr.h"
 
@@ -85,12 +85,11 @@ void RateMgr::InitRate() {
 }
 
 void RateMgr::InitMsg() {
-  Send::RegisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&RateMgr::OnOpenGame>(this));
+  subscriptions.Add(SendType::OpenGame, BroadcastCallBack::Of<&RateMgr::OnOpenGame>(this));
 }
 
 void RateMgr::ClearMsg() {
-  if (!Send::HasInstance()) return;
-  Send::UnregisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&RateMgr::OnOpenGame>(this));
+  subscriptions.Clear();
 }
 
 void RateMgr::OnDestroy() {

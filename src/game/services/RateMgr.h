@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/frame/SingletonMonoBehavior.h"
 
 // Decides when to ask the player for a rating: at most three times, at growing day milestones of the
@@ -69,4 +70,5 @@ class RateMgr : public SingletonMonoBehavior<RateMgr> {
   bool hasRated = false;
   std::int64_t openGameTime = 0;
   bool promptWaiting = false;
+  MsgSubscriptions subscriptions;
 };

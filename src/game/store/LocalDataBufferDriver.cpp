@@ -1,7 +1,7 @@
 #include "game/store/LocalDataBufferDriver.h"
 
 #include "engine/core/Time.h"
-#include "game/frame/Send.h"
+#include "game/frame/SendType.h"
 #include "game/store/LocalDataBuffer.h"
 
 namespace {
@@ -19,19 +19,9 @@ constexpr SendType kProgressMessages[] = {
 }  // namespace
 
 void LocalDataBufferDriver::Init() {
-  Send::RegisterMsg(SendType::ShutDown, BroadcastCallBack::Of<&LocalDataBufferDriver::OnQuit>(this));
-  ForEachProgressMessage(true);
-}
-
-void LocalDataBufferDriver::ForEachProgressMessage(bool subscribe) {
-  const BroadcastCallBack handler = BroadcastCallBack::Of<&LocalDataBufferDriver::OnProgress>(this);
-  for (SendType type : kProgressMessages) {
-    if (subscribe) {
-      Send::RegisterMsg(type, handler);
-    } else {
-      Send::UnregisterMsg(type, handler);
-    }
-  }
+  subscriptions.Add(SendType::ShutDown, BroadcastCallBack::Of<&LocalDataBufferDriver::OnQuit>(this));
+  const BroadcastCallBack onProgress = BroadcastCallBack::Of<&LocalDataBufferDriver::OnProgress>(this);
+  for (SendType type : kProgressMessages) subscriptions.Add(type, onProgress);
 }
 
 void LocalDataBufferDriver::OnQuit(const Payload&) {
@@ -85,9 +75,5 @@ void LocalDataBufferDriver::OnApplicationFocus(bool hasFocus) {
 
 void LocalDataBufferDriver::OnDestroy() {
   Save();
-  // The bus keeps handlers of objects that go away; these must not be called after it is gone.
-  if (Send::HasInstance()) {
-    Send::UnregisterMsg(SendType::ShutDown, BroadcastCallBack::Of<&LocalDataBufferDriver::OnQuit>(this));
-    ForEachProgressMessage(false);
-  }
+  subscriptions.Clear();
 }

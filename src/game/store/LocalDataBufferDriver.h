@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/frame/SingletonMonoBehavior.h"
 
 // Writes the buffered store out every 30 seconds of play and whenever the game pauses, loses focus,
@@ -35,9 +36,9 @@ class LocalDataBufferDriver : public SingletonMonoBehavior<LocalDataBufferDriver
 
  private:
   void Save();
-  void ForEachProgressMessage(bool subscribe);
 
   bool savePending_ = false;
   // Frame time since the last save, unscaled: a paused game (time scale 0) still saves its claims.
   double sinceSave_ = kProgressSaveGap;
+  MsgSubscriptions subscriptions;
 };

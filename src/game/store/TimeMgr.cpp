@@ -56,13 +56,12 @@ void TimeMgr::InitData() {
 }
 
 void TimeMgr::InitMsg() {
-  Send::RegisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&TimeMgr::OnOpenGame>(this));
-  Send::RegisterMsg(SendType::LeaveGame, BroadcastCallBack::Of<&TimeMgr::OnLeaveGame>(this));
+  subscriptions.Add(SendType::OpenGame, BroadcastCallBack::Of<&TimeMgr::OnOpenGame>(this));
+  subscriptions.Add(SendType::LeaveGame, BroadcastCallBack::Of<&TimeMgr::OnLeaveGame>(this));
 }
 
 void TimeMgr::Clear() {
-  Send::UnregisterMsg(SendType::OpenGame, BroadcastCallBack::Of<&TimeMgr::OnOpenGame>(this));
-  Send::UnregisterMsg(SendType::LeaveGame, BroadcastCallBack::Of<&TimeMgr::OnLeaveGame>(this));
+  subscriptions.Clear();
 }
 
 void TimeMgr::RefreshOpenGameTime() {

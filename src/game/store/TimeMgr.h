@@ -5,6 +5,7 @@
 
 #include "engine/core/DateTime.h"
 #include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/frame/SingletonMonoBehavior.h"
 
 // The game clock: first login, last open and last leave, the count of calendar days the game was
@@ -62,4 +63,5 @@ class TimeMgr : public SingletonMonoBehavior<TimeMgr> {
   int activeDays = 1;
   double gameTotalTime = 0.0;
   float timer = 0.0f;
+  MsgSubscriptions subscriptions;
 };
