@@ -9,7 +9,6 @@
 #include "engine/ui/Text.h"
 #include "game/assets/ObjectPool.h"
 #include "game/rewards/SignData.h"
-#include "game/rewards/SignMgr.h"
 #include "game/scene/Util.h"
 #include "game/tables/RefLanguage.h"
 #include "game/tables/RefSign.h"
@@ -28,17 +27,16 @@ void DailyItem::Init(SignData* signData) {
     engine::Log::Error("data is null");
     return;
   }
-  Unsubscribe();
+  subscriptions.Clear();
   data = signData;
   FindControls();
   const RefSign& record = *data->Data;
-  subscribedDay = record.Day;
   if (imgIcon) imgIcon->sprite = ObjectPool::GetSprite("Common", record.ImgName);
   Util::SetText(txtValue, std::to_string(record.Value));
   Util::SetText(txtUnit, record.Unit);
   Util::SetText(txtDay, DayText(record.Day));
   OnSignStateChange(data->SignState());
-  stateChangeId = data->SignStateChange.Add([this](SignState state) { OnSignStateChange(state); });
+  subscriptions.Add(data->SignStateChange.Subscribe([this](SignState state) { OnSignStateChange(state); }));
 }
 
 void DailyItem::FindControls() {
@@ -56,17 +54,9 @@ void DailyItem::OnSignStateChange(SignState state) {
 }
 
 // A row lives as long as its window, but a copy of the window (a template check) or the end of a run
-// takes it away while the calendar stays: a subscription left behind would call a freed row.
+// takes it away while the calendar stays. The handle ends with the row; one whose day or calendar
+// went first does nothing.
 void DailyItem::OnDestroy() {
-  Unsubscribe();
-}
-
-void DailyItem::Unsubscribe() {
-  if (!data) return;
-  // The calendar may already be gone, or have made its days anew; only a day it still holds is told.
-  const bool stillHeld = SignMgr::HasInstance() && SignMgr::Instance().GetSignInfo(subscribedDay) == data;
-  if (stillHeld) data->SignStateChange.Remove(stateChangeId);
+  subscriptions.Clear();
   data = nullptr;
-  stateChangeId = 0;
-  subscribedDay = 0;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/Component.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/rewards/SignState.h"
 
 namespace engine {
@@ -32,9 +31,6 @@ class DailyItem : public engine::Component {
 
  private:
   void FindControls();
-  void Unsubscribe();
 
-  std::uint64_t stateChangeId = 0;
-  // Kept apart from `data` so the check on leaving never reads a day the calendar has dropped.
-  int subscribedDay = 0;
+  MsgSubscriptions subscriptions;
 };

@@ -28,17 +28,16 @@ void GiftItem::Init(GiftData* giftData) {
     engine::Log::Error("data is null");
     return;
   }
-  Unsubscribe();
+  subscriptions.Clear();
   data = giftData;
-  subscribedId = data->Id();
   FindControls();
   const RefGift& record = data->Data();
   if (imgIcon) imgIcon->sprite = ObjectPool::GetSprite("Common", record.ImgName);
   Util::SetText(txtValue, std::to_string(record.Value));
   Util::SetText(txtUnit, record.Unit);
   Util::SetText(txtTime, MinutesText(record.Time));
-  stateChangeId = data->StateChange.Add([this](GiftState state) { OnStateChange(state); });
-  currentIdChangeId = GiftMgr::Instance().CurrentIdChange.Add([this](int id) { OnCurrentIdChange(id); });
+  subscriptions.Add(data->StateChange.Subscribe([this](GiftState state) { OnStateChange(state); }));
+  subscriptions.Add(GiftMgr::Instance().CurrentIdChange.Subscribe([this](int id) { OnCurrentIdChange(id); }));
   OnStateChange(data->State());
   OnCurrentIdChange(GiftMgr::Instance().CurrentId());
 }
@@ -61,21 +60,9 @@ void GiftItem::OnCurrentIdChange(int id) {
 }
 
 // A row lives as long as its window, but a copy of the window (a template check) or the end of a run
-// takes it away while the chain stays: a subscription left behind would call a freed row.
+// takes it away while the chain stays. The handles end with the row; one whose gift or chain went
+// first does nothing.
 void GiftItem::OnDestroy() {
-  Unsubscribe();
-}
-
-void GiftItem::Unsubscribe() {
-  if (!data) return;
-  if (GiftMgr::HasInstance()) {
-    GiftMgr& chain = GiftMgr::Instance();
-    chain.CurrentIdChange.Remove(currentIdChangeId);
-    // The chain may have made its gifts anew; only a gift it still holds is told.
-    if (chain.GetGiftData(subscribedId) == data) data->StateChange.Remove(stateChangeId);
-  }
+  subscriptions.Clear();
   data = nullptr;
-  stateChangeId = 0;
-  currentIdChangeId = 0;
-  subscribedId = -1;
 }

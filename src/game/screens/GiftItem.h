@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/Component.h"
+#include "game/frame/MsgSubscription.h"
 #include "game/rewards/GiftState.h"
 
 namespace engine {
@@ -34,10 +33,6 @@ class GiftItem : public engine::Component {
 
  private:
   void FindControls();
-  void Unsubscribe();
 
-  std::uint64_t stateChangeId = 0;
-  std::uint64_t currentIdChangeId = 0;
-  // Kept apart from `data` so the check on leaving never reads a gift the chain has dropped.
-  int subscribedId = -1;
+  MsgSubscriptions subscriptions;
 };
