@@ -1,12 +1,12 @@
 # Installs the build into a scratch prefix and plays the installed program there, from a folder
 # outside the sources, without --resources: it must find share/pulsegym/resources by itself.
 #
-#   cmake -DBUILD_DIR=... -DSCRATCH=... -DSCRIPT=... -DVERSION=... [-DPROGRAM_ENVIRONMENT=a=1|b=2]
-#         -P check_install.cmake
+#   cmake -DBUILD_DIR=... -DSCRATCH=... -DBINDIR=bin -DDATADIR=share -DAPP_ID=... -DSCRIPT=...
+#         -DVERSION=... [-DPROGRAM_ENVIRONMENT=a=1|b=2] -P check_install.cmake
 #
 # PROGRAM_ENVIRONMENT ("|"-separated) is set once cmake --install has run, so that it reaches the
 # installed program only: an asan build's preloaded runtime would report cmake's own leaks.
-foreach(required BUILD_DIR SCRATCH SCRIPT VERSION)
+foreach(required BUILD_DIR SCRATCH BINDIR DATADIR APP_ID SCRIPT VERSION)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "check_install.cmake needs -D${required}=...")
   endif()
@@ -23,21 +23,39 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefi
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install ${BUILD_DIR} --prefix ${prefix} failed (${status}):\n${output}")
 endif()
-set(program ${prefix}/bin/pulsegym)
-set(resources ${prefix}/share/pulsegym/resources)
-foreach(installed ${program} ${resources}/refdata/persondata.tsv
-        ${prefix}/share/applications/io.pulsegym.PulseGym.desktop
-        ${prefix}/share/icons/hicolor/scalable/apps/io.pulsegym.PulseGym.svg
-        ${prefix}/share/metainfo/io.pulsegym.PulseGym.metainfo.xml)
+set(program ${prefix}/${BINDIR}/pulsegym)
+set(resources ${prefix}/${DATADIR}/pulsegym/resources)
+foreach(installed ${program} ${resources}/refdata/persondata.tsv ${prefix}/${DATADIR}/applications/${APP_ID}.desktop
+        ${prefix}/${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg ${prefix}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml)
   if(NOT EXISTS ${installed})
     message(FATAL_ERROR "the install left out ${installed}:\n${output}")
   endif()
 endforeach()
 
+# Software centres and desktops read these; check them with the tools that judge them, when present.
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${prefix}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "appstreamcli finds fault with the installed metainfo:\n${output}")
+  endif()
+endif()
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${prefix}/${DATADIR}/applications/${APP_ID}.desktop
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "desktop-file-validate finds fault with the installed desktop entry:\n${output}")
+  endif()
+endif()
+
 string(REPLACE "|" ";" PROGRAM_ENVIRONMENT "${PROGRAM_ENVIRONMENT}")
 foreach(setting ${PROGRAM_ENVIRONMENT})
-  string(REGEX MATCH "^[^=]+" name "${setting}")
-  string(REGEX REPLACE "^[^=]+=" "" value "${setting}")
+  string(FIND "${setting}" "=" equals)
+  string(SUBSTRING "${setting}" 0 ${equals} name)
+  math(EXPR value_start "${equals} + 1")
+  string(SUBSTRING "${setting}" ${value_start} -1 value)
   set(ENV{${name}} "${value}")
 endforeach()
 

@@ -160,6 +160,8 @@ fs::path Resources::FindDefaultRoot(const char* argv0) {
       if (up == up.parent_path()) break;
     }
   }
+  Log::Warning("resources: none beside the program in " + folders.front().string() +
+               ", in ../share/pulsegym/resources from there, or in a folder above it");
   return folders.front() / "resources";
 }
 
