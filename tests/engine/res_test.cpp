@@ -150,24 +150,33 @@ TEST_F(ResourcesTest, SpritesKnowTheirFileAndNaturalSizeWithoutAGraphicsDevice) 
   EXPECT_EQ(log_.Count("is not a valid PNG file"), 1u);
 }
 
-TEST_F(ResourcesTest, TheDefaultRootIsFoundBesideTheProgramOrUpTheTree) {
+TEST_F(ResourcesTest, TheDefaultRootIsFoundBesideTheProgramInstalledOrUpTheTree) {
   TempDir dir;
+  const fs::path base = fs::canonical(dir.path());
+  const auto find = [&](const char* program) { return Resources::FindDefaultRoot((base / program).c_str()); };
   dir.Write("tree/resources/refdata/units.tsv", "");
   dir.Write("tree/build/debug/pulsegym", "");
-  EXPECT_EQ(Resources::FindDefaultRoot((dir.path() / "tree/build/debug/pulsegym").c_str()),
-            fs::canonical(dir.path()) / "tree/resources");
+  EXPECT_EQ(find("tree/build/debug/pulsegym"), base / "tree/resources") << "a build tree inside the sources";
 
-  dir.Write("tree/build/debug/resources/keep", "");
-  EXPECT_EQ(Resources::FindDefaultRoot((dir.path() / "tree/build/debug/pulsegym").c_str()),
-            fs::canonical(dir.path()) / "tree/build/debug/resources");
+  dir.Write("tree/build/debug/resources/notes.txt", "");
+  EXPECT_EQ(find("tree/build/debug/pulsegym"), base / "tree/resources")
+      << "a folder beside the program without the tables is not the game's";
+  dir.Write("tree/build/debug/resources/refdata/units.tsv", "");
+  EXPECT_EQ(find("tree/build/debug/pulsegym"), base / "tree/build/debug/resources");
 
-  dir.Write("prefix/share/pulsegym/resources/keep", "");
+  dir.Write("outside/pulsegym", "");
+  fs::create_directory_symlink(base / "tree/resources", base / "outside/resources");
+  EXPECT_EQ(find("outside/pulsegym"), base / "outside/resources") << "a build folder anywhere links them";
+
+  dir.Write("prefix/share/pulsegym/resources/refdata/units.tsv", "");
+  dir.Write("prefix/bin/resources/icon.svg", "");
   dir.Write("prefix/bin/pulsegym", "");
-  EXPECT_EQ(Resources::FindDefaultRoot((dir.path() / "prefix/bin/pulsegym").c_str()),
-            fs::canonical(dir.path()) / "prefix/share/pulsegym/resources");
+  EXPECT_EQ(find("prefix/bin/pulsegym"), base / "prefix/share/pulsegym/resources") << "installed";
+}
 
-  EXPECT_TRUE(fs::is_directory(Resources::FindDefaultRoot(nullptr) / "refdata"))
-      << "the test program finds the source tree's resources";
+TEST_F(ResourcesTest, TheBuiltProgramFindsTheResourcesWhereverItsBuildFolderIs) {
+  EXPECT_TRUE(fs::is_regular_file(Resources::FindDefaultRoot(PULSEGYM_BINARY) / "refdata" / "units.tsv"))
+      << Resources::FindDefaultRoot(PULSEGYM_BINARY);
 }
 
 // Components for the round trip. The panel looks for its child in Awake, which only works if the

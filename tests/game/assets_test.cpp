@@ -27,6 +27,7 @@ class AssetsTest : public GameRunFixture {
   void SetUp() override {
     engine::Resources::SetRoot(kSource / "resources");
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     Boot(1);
     engine::Resources::SetRoot(kSource / "tests" / "data" / "resources");
     engine::Log::ClearLines();

@@ -38,6 +38,7 @@ class BalanceSimulation : public EconomyFixture {
   void SetUp() override {
     engine::Resources::SetRoot(std::filesystem::path(PULSEGYM_SOURCE_DIR) / "resources");
     EconomyFixture::SetUp();
+    if (HasFatalFailure()) return;
     RefDataMgr::Instance().InitBasic();
     People().seams.openDayWindow = [this](DayInfo& info) { pendingDays.push_back(info.CurrentDay()); };
     People().seams.allUpgradeCount = [] { return UpgradeCount::One; };

@@ -21,6 +21,7 @@ class EconomyFixture : public GameRunFixture {
  protected:
   void SetUp() override {
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     Host().Boot();
   }
 

@@ -53,6 +53,7 @@ class OfflineClockTest : public EconomyFixture {
  protected:
   void SetUp() override {
     EconomyFixture::SetUp();
+    if (HasFatalFailure()) return;
     PutDays({1000});
     PutPerson(0, 0);
     PutExercises(0, {{.type = ExercisesType::WarmUp, .ips = 10}});

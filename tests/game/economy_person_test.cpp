@@ -210,6 +210,7 @@ class IncomeTickTest : public PersonTest {
  protected:
   void SetUp() override {
     PersonTest::SetUp();
+    if (HasFatalFailure()) return;
     engine::DestroyImmediate(Launch::Instance()->gameObject());
   }
   void PlaySeconds(double seconds) {

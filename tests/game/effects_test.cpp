@@ -33,6 +33,7 @@
 #include "game/screens/GuideWindow.h"
 #include "game/windows/UIRootTwoD.h"
 #include "game/windows/WindowMgr.h"
+#include "support/ShippedResources.h"
 
 namespace {
 
@@ -44,9 +45,8 @@ constexpr double kFrame = 1.0 / 60.0;
 class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(UseShippedResources());
     engine::Prefs::Use(&prefs_);
-    previousRoot_ = engine::Resources::Root();
-    engine::Resources::SetRoot(fs::path(PULSEGYM_SOURCE_DIR) / "resources");
     engine::RegisterAnimComponents();
     EffectWindow::RegisterComponents();
     GuideWindow::RegisterWindowType();
@@ -59,7 +59,6 @@ class EffectsTest : public ::testing::Test {
 
   void TearDown() override {
     app_.EndRun();
-    engine::Resources::SetRoot(previousRoot_);
     engine::Prefs::Use(nullptr);
   }
 
@@ -89,7 +88,6 @@ class EffectsTest : public ::testing::Test {
   engine::LogCapture log_;
   engine::MemoryPrefs prefs_;
   engine::Application app_;
-  fs::path previousRoot_;
   engine::Transform* canvas_ = nullptr;
 };
 

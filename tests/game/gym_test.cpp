@@ -45,6 +45,7 @@ class GymTest : public EconomyFixture {
   void SetUp() override {
     engine::Resources::SetRoot(kSource / "resources");
     EconomyFixture::SetUp();
+    if (HasFatalFailure()) return;
     engine::DestroyImmediate(Launch::Instance()->gameObject());
     PutDays({1000});
     PutFigure(0, "PersonMia");
@@ -277,6 +278,7 @@ class GymTemplatesTest : public GameRunFixture {
   void SetUp() override {
     engine::Resources::SetRoot(kSource / "resources");
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     Boot(1);
     engine::DestroyImmediate(Launch::Instance()->gameObject());
     ObjectPool::Instance().Init();

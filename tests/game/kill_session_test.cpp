@@ -28,6 +28,7 @@
 #include "game/runner/ScriptRunner.h"
 #include "game/store/LocalDataBuffer.h"
 #include "support/FaultyVfs.h"
+#include "support/ShippedResources.h"
 
 // The game killed at random moments of a scripted play session (the program's own kill test does the
 // same without a session): whatever the moment, the save on disk is the last save that started, or
@@ -288,6 +289,7 @@ Verdict Judge(const Child& run) {
 class KillSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(UseShippedResources());
     root_ = fs::temp_directory_path() / ("pulsegym-kill-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_);

@@ -94,6 +94,7 @@ class PopupTextsTest : public GameRunFixture {
  protected:
   void SetUp() override {
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     // A player past the tutorial: no guide covers the screens.
     for (const char* step : {"Energy", "WarmUp", "UpgradeCount", "Gift", "UpgradeToGroup", "GroupUpgrade",
                              "UpgradeToCommon", "AutoClick", "AddEnergy", "DoubleEnergy", "Spin", "Daily"})

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "support/ShippedResources.h"
 
 // The real program, run as a player would run it.
 namespace {
@@ -45,6 +47,9 @@ class ProgramTest : public ::testing::Test {
       std::string program = PULSEGYM_BINARY;
       argv.push_back(program.data());
       std::vector<std::string> copy = args;
+      // Every run names the game's resources, as the program's own search depends on where it was built.
+      if (std::find(copy.begin(), copy.end(), "--resources") == copy.end())
+        copy.insert(copy.begin(), {"--resources", ShippedResources().string()});
       for (auto& a : copy) argv.push_back(a.data());
       argv.push_back(nullptr);
       int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

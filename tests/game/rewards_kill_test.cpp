@@ -30,6 +30,7 @@
 #include "game/store/LocalDataBuffer.h"
 #include "game/tables/RefSpin.h"
 #include "game/windows/WindowMgr.h"
+#include "support/ShippedResources.h"
 
 // A reward on screen when the game is killed (no quit, no save on the way out) is there again on
 // the next start, and is paid once.
@@ -42,6 +43,7 @@ const engine::DateTime kStart = engine::DateTime::FromParts(2026, 12, 23, 10, 0,
 class RewardKillTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(UseShippedResources());
     dir_ = fs::temp_directory_path() / ("pulsegym-kill-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);

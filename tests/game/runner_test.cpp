@@ -33,6 +33,7 @@
 #include "game/windows/BaseWindowWrapper.h"
 #include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
+#include "support/ShippedResources.h"
 
 // A small test window: each button calls the manager a game screen would, so a script can play a
 // session by taps through the event system (tests/scripts/qa/Win_QaWindow.json).
@@ -293,7 +294,7 @@ class QaRunFixture : public GameRunFixture {
   static std::filesystem::path SourceDir() { return PULSEGYM_SOURCE_DIR; }
 
   void UseQaResources(const std::string& name) {
-    previousRoot_ = engine::Resources::Root();
+    previousRoot_ = ShippedResources();
     root_ = std::filesystem::path(::testing::TempDir()) /
             ("pulsegym_qa_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
@@ -366,6 +367,7 @@ class QaScriptTest : public QaRunFixture, public ::testing::WithParamInterface<s
  protected:
   void SetUp() override {
     QaRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     UseQaResources(GetParam());
   }
 };

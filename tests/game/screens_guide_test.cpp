@@ -26,6 +26,7 @@
 #include "game/tables/RefGuide.h"
 #include "game/windows/UIRootTwoD.h"
 #include "game/windows/WindowMgr.h"
+#include "support/ShippedResources.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class GuideWindowTest : public ::testing::Test {
   void SetUp() override {
     engine::Clock::Set(engine::DateTime::FromParts(2026, 12, 23, 10, 0, 0));
     engine::Prefs::Use(&prefs_);
-    previousRoot_ = engine::Resources::Root();
+    previousRoot_ = ShippedResources();
     root_ =
         fs::path(::testing::TempDir()) /
         ("pulsegym_guide_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));

@@ -70,6 +70,7 @@ class MainScreenTest : public GameRunFixture {
  protected:
   void SetUp() override {
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     Boot(5);
     window_ = MainWindow::Instance();
     ASSERT_NE(window_, nullptr);
@@ -657,6 +658,7 @@ class MainScreenFeelTest : public MainScreenTest {
  protected:
   void SetUp() override {
     MainScreenTest::SetUp();
+    if (HasFatalFailure()) return;
     PlayFirstGuides();
     engine::Haptics::ClearRecord();
   }

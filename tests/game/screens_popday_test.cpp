@@ -70,6 +70,7 @@ class PopDayTest : public GameRunFixture {
  protected:
   void SetUp() override {
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     Boot(5);
   }
 

@@ -37,6 +37,7 @@ class OfflineWindowTest : public GameRunFixture {
  protected:
   void SetUp() override {
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     Boot(5);
     FinishTheFirstTutorialSteps();
     warmUp_ = PersonMgr::Instance().GetPersonData(0)->GetExerciseData(ExercisesType::WarmUp);

@@ -45,6 +45,7 @@ class PopupRewardsTest : public GameRunFixture {
  protected:
   void SetUp() override {
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     Boot(5);
   }
 

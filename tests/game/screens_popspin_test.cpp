@@ -40,6 +40,7 @@ class PopSpinTest : public GameRunFixture {
  protected:
   void SetUp() override {
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     Boot(5);
     for (int id = 0; id < EnumCount<GuideId>(); ++id) {
       if (GuideData* step = GuideMgr::Instance().GetGuideInfo(static_cast<GuideId>(id)))

@@ -385,6 +385,7 @@ class WindowedAdsTest : public AdsTest {
  protected:
   void SetUp() override {
     AdsTest::SetUp();
+    if (HasFatalFailure()) return;
     SdkSettings::Current().ads.loadSeconds = 0.5;
     SdkSettings::Current().ads.rewardedSeconds = 2.0;
     host_.reset();

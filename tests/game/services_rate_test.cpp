@@ -17,6 +17,7 @@
 #include "game/windows/BaseWindow.h"
 #include "game/windows/WindowMgr.h"
 #include "support/GameRunFixture.h"
+#include "support/ShippedResources.h"
 
 namespace {
 
@@ -33,20 +34,20 @@ class RateTest : public GameRunFixture {
  protected:
   void SetUp() override {
     saved_ = SdkSettings::Current();
-    previousRoot_ = engine::Resources::Root();
+    previousRoot_ = ShippedResources();
+    GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     root_ = std::filesystem::path(::testing::TempDir()) /
             ("pulsegym_rate_" + std::to_string(getpid()) + "_" +
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root_);
-    std::filesystem::copy(std::filesystem::path(PULSEGYM_SOURCE_DIR) / "resources", root_,
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(ShippedResources(), root_, std::filesystem::copy_options::recursive);
     std::ofstream(root_ / "ui" / "Win_RateWindow.json")
         << R"({"name": "Win_RateWindow", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
               "components": [{"type": "WindowInfo", "mask": true}, {"type": "StandInRateWindow"}],
               "children": [{"name": "BtnYes"}, {"name": "BtnNo"}]})";
     engine::Resources::SetRoot(root_);
     engine::ComponentRegistry::Register<StandInRateWindow>("StandInRateWindow");
-    GameRunFixture::SetUp();
   }
   void TearDown() override {
     GameRunFixture::TearDown();

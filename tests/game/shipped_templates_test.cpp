@@ -56,6 +56,7 @@ class ShippedTemplatesTest : public GameRunFixture {
  protected:
   void SetUp() override {
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     engine::Resources::SetRoot(kResources);
   }
 };

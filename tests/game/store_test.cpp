@@ -25,6 +25,7 @@
 #include "game/store/LocalSave.h"
 #include "support/FaultyVfs.h"
 #include "support/GameRunFixture.h"
+#include "support/ShippedResources.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ class StoreTest : public GameRunFixture {
  protected:
   void SetUp() override {
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     Boot();
   }
 };
@@ -193,6 +195,7 @@ constexpr const char* kGuidedStart =
 class DiskStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(UseShippedResources());
     engine::Clock::Set(engine::DateTime::FromParts(2026, 12, 23, 10, 0, 0));
     data_ = fs::temp_directory_path() / ("pulsegym-store-" + std::to_string(::getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());

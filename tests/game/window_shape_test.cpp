@@ -26,6 +26,7 @@ class WindowShapeTest : public GameRunFixture {
  protected:
   void SetUp() override {
     GameRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     Boot(5);
     Host().Advance(1.0);
   }

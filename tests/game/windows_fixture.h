@@ -15,6 +15,7 @@
 #include "game/windows/BaseWindow.h"
 #include "game/windows/BaseWindowWrapper.h"
 #include "game/windows/WindowMgr.h"
+#include "support/ShippedResources.h"
 
 // A window that writes down every hook it receives, for checking their order.
 class RecordingWindow : public BaseWindow {
@@ -42,7 +43,7 @@ class ProbeWindow : public BaseWindowWrapper<ProbeWindow> {};
 class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousRoot_ = engine::Resources::Root();
+    previousRoot_ = ShippedResources();
     root_ =
         std::filesystem::path(::testing::TempDir()) /
         ("pulsegym_windows_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));

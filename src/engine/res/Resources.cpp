@@ -125,6 +125,12 @@ bool IsFolder(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
+// A folder that merely happens to be called resources (beside a program in ~/bin, say) is not the
+// game's: only one with the tables' folder counts.
+bool HoldsTables(const fs::path& candidate) {
+  return IsFolder(candidate / "refdata");
+}
+
 }  // namespace
 
 void Resources::SetRoot(const fs::path& root) {
@@ -144,16 +150,18 @@ const fs::path& Resources::Root() {
 fs::path Resources::FindDefaultRoot(const char* argv0) {
   const std::vector<fs::path> folders = ProgramFolders(argv0);
   for (const fs::path& folder : folders) {
-    if (IsFolder(folder / "resources")) return folder / "resources";
+    if (HoldsTables(folder / "resources")) return folder / "resources";
     const fs::path installed = (folder / ".." / "share" / "pulsegym" / "resources").lexically_normal();
-    if (IsFolder(installed)) return installed;
+    if (HoldsTables(installed)) return installed;
   }
   for (const fs::path& folder : folders) {
     for (fs::path up = folder; !up.empty(); up = up.parent_path()) {
-      if (IsFolder(up / "resources" / "refdata")) return up / "resources";
+      if (HoldsTables(up / "resources")) return up / "resources";
       if (up == up.parent_path()) break;
     }
   }
+  Log::Warning("resources: none beside the program in " + folders.front().string() +
+               ", in ../share/pulsegym/resources from there, or in a folder above it");
   return folders.front() / "resources";
 }
 

@@ -24,8 +24,9 @@ class Resources {
   static void SetRoot(const std::filesystem::path& root);
   // The root in use; when none was set, the one FindDefaultRoot finds for this program.
   static const std::filesystem::path& Root();
-  // resources/ next to the program, else ../share/pulsegym/resources from its folder, else the first
-  // folder up from the program's that holds resources/refdata (a build tree inside the sources).
+  // The first of these that holds refdata/: resources/ next to the program (a build folder links it
+  // there), ../share/pulsegym/resources from the program's folder (installed), resources/ in a folder
+  // up from the program's (a build tree inside the sources). None: resources/ next to the program.
   static std::filesystem::path FindDefaultRoot(const char* argv0);
 
   // False (logged) when the path may not be used.
