@@ -86,7 +86,8 @@ bool TrainEveryone(GameHost& host, float levelShare, int& popupsClosed, std::str
   for (const auto& person : PersonMgr::Instance().PersonDataList()) {
     for (const auto& exercise : person->ExerciseDataList()) {
       const int cap = exercise->Data().LevelCap;
-      const int target = std::clamp(static_cast<int>(std::floor(static_cast<float>(cap) * levelShare)), 0, cap);
+      const int target =
+          std::clamp(static_cast<int>(std::floor(static_cast<float>(cap) * levelShare)), 0, cap);
       if (!BuyLevels(host, *exercise, target, popupsClosed, error)) return false;
     }
   }
@@ -121,7 +122,8 @@ LateSave::Summary Summarise(int popupsClosed, std::string error) {
     summary.exerciseLevels += person->GetUpgradeLevels();
     summary.days.push_back(person->CurrentDayInfo().CurrentDay());
   }
-  for (const auto& group : PersonMgr::Instance().GroupUpgradesDataList()) summary.groupLevels += group->CurrentLevel();
+  for (const auto& group : PersonMgr::Instance().GroupUpgradesDataList())
+    summary.groupLevels += group->CurrentLevel();
   summary.popupsClosed = popupsClosed;
   summary.error = std::move(error);
   return summary;

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
                  args.error.c_str());
     return 2;
   }
-  engine::Resources::SetRoot(args.resources.empty() ? engine::Resources::FindDefaultRoot(argv[0]) : args.resources);
+  engine::Resources::SetRoot(args.resources.empty() ? engine::Resources::FindDefaultRoot(argv[0])
+                                                    : args.resources);
   if (const std::string missing = GameHost::CheckResources(); !missing.empty()) {
     std::fprintf(stderr, "pulsegym_late_save: cannot start: %s\n", missing.c_str());
     return 3;
