@@ -134,12 +134,16 @@ renderer_of() { grep -o 'renderer [A-Za-z0-9_ -]*' "$1.stderr" | head -n 1 | sed
 
 record() { echo "$3" >>"$work/results/$1.$2"; }  # record CASE METRIC VALUE
 
-median() {  # median CASE METRIC
+median() {  # median CASE METRIC DECIMALS
   local file=$work/results/$1.$2
   [ -s "$file" ] || { echo n/a; return; }
-  grep -v '^n/a$' "$file" | sort -g | awk '
+  { grep -v '^n/a$' "$file" || true; } | sort -g | awk -v d="$3" '
     { v[NR] = $1 }
-    END { if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    END {
+      if (NR == 0) { print "n/a"; exit }
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "%.*f\n", d, m
+    }'
 }
 
 ratio() {  # ratio A B: A / B, or n/a
@@ -251,10 +255,10 @@ printf '| %-26s | %8s | %8s | %5s | %10s | %10s | %5s | %8s | %8s | %5s | %-20s 
 printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..28})" "----------" "----------" "-------" \
   "------------" "------------" "-------" "----------" "----------" "-------" "----------------------"
 for name in "${window_cases[@]}"; do
-  gc=$(median "$name" game_cpu) bc=$(median "$name" bare_cpu)
-  gf=$(median "$name" game_first) bf=$(median "$name" bare_first)
-  gr=$(median "$name" game_rss) br=$(median "$name" bare_rss)
-  pm=$(median "$name" px_mean) pw=$(median "$name" px_worst)
+  gc=$(median "$name" game_cpu 3) bc=$(median "$name" bare_cpu 3)
+  gf=$(median "$name" game_first 3) bf=$(median "$name" bare_first 3)
+  gr=$(median "$name" game_rss 1) br=$(median "$name" bare_rss 1)
+  pm=$(median "$name" px_mean 1) pw=$(median "$name" px_worst 1)
   px=n/a
   [ "$pm" != n/a ] && px="mean $pm %, worst $pw %"
   printf '| %-26s | %8s | %8s | %5s | %8s s | %8s s | %5s | %5s MB | %5s MB | %5s | %-20s |\n' \
@@ -266,5 +270,5 @@ printf '| %-26s | %12s | %22s | %8s |\n' "headless, $headless_seconds s game tim
 printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..28})" "--------------" "------------------------" "----------"
 for name in "${headless_cases[@]}"; do
   printf '| %-26s | %10s s | %22s | %5s MB |\n' "$([ "$name" = fresh ] && echo "fresh game" || echo "late save, 4 people")" \
-    "$(median "headless-$name" wall)" "$(median "headless-$name" speed)" "$(median "headless-$name" rss)"
+    "$(median "headless-$name" wall 2)" "$(median "headless-$name" speed 1)" "$(median "headless-$name" rss 1)"
 done
