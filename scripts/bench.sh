@@ -98,6 +98,7 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pulsegym-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 # A run that forgot --data-dir would still land here, never in the player's folder.
 export XDG_DATA_HOME=$work/xdg
 mkdir -p "$work/results" "$work/runs"
