@@ -1,27 +1,70 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "LateSave.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/res/Resources.h"
 #include "game/app/GameHost.h"
+#include "game/economy/CurrencyMgr.h"
 #include "game/frame/Send.h"
 #include "game/store/LocalDataBuffer.h"
 
 namespace {
 
-// How fast the booted game runs headless: fast simulation of hours of play depends on it.
-void BM_HeadlessFrame(benchmark::State& state) {
+enum class Save { Fresh, Late };
+
+// The shipped resources, named by the build; PULSEGYM_BENCH_RESOURCE_ROOT points at another copy.
+std::filesystem::path BenchResources() {
+  if (const char* given = std::getenv("PULSEGYM_BENCH_RESOURCE_ROOT"); given && *given) return given;
+  return PULSEGYM_RESOURCE_ROOT;
+}
+
+// The game booted headless on a save in memory and started up: a first start, or the late save
+// (four people, most levels bought), made through the game's own managers and booted again.
+std::unique_ptr<GameHost> BootGame(Save save, benchmark::State& state) {
+  engine::Resources::SetRoot(BenchResources());
   engine::Clock::SetVirtual(true);
   GameOptions options;
   options.logToStderr = false;
-  GameHost host(options);
-  host.Boot();
-  host.Frames(3);
-  for (auto _ : state) host.Frames(1);
+  auto host = std::make_unique<GameHost>(options);
+  host->Boot();
+  host->Frames(3);
+  if (save == Save::Late) {
+    const LateSave::Summary summary = LateSave::Make(*host);
+    if (!summary.error.empty() || summary.peopleUnlocked != 4) {
+      state.SkipWithError(("no late save: " + summary.Describe()).c_str());
+    }
+    host->Restart();
+    host->Frames(3);
+  }
+  return host;
+}
+
+// How fast the booted game runs headless: fast simulation of hours of play depends on it.
+void BM_HeadlessFrame(benchmark::State& state, Save save) {
+  std::unique_ptr<GameHost> host = BootGame(save, state);
+  for (auto _ : state) host->Frames(1);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_HeadlessFrame);
+BENCHMARK_CAPTURE(BM_HeadlessFrame, fresh, Save::Fresh);
+BENCHMARK_CAPTURE(BM_HeadlessFrame, late, Save::Late);
+
+// One GoldChange through the booted game with every subscriber it has (each exercise re-plans, the
+// rows, the header and the main screen refresh). It goes out on every payout, tap and purchase.
+void BM_GoldChangeCascade(benchmark::State& state, Save save) {
+  std::unique_ptr<GameHost> host = BootGame(save, state);
+  const Payload payload{0.0, CurrencyMgr::Instance().Gold()};
+  for (auto _ : state) Send::SendMsg(SendType::GoldChange, payload);
+  state.counters["handlers"] = static_cast<double>(Send::Instance().HandlerCount(SendType::GoldChange));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_GoldChangeCascade, fresh, Save::Fresh);
+BENCHMARK_CAPTURE(BM_GoldChangeCascade, late, Save::Late);
 
 struct Handler {
   int calls = 0;
@@ -43,11 +86,7 @@ BENCHMARK(BM_SendToManyHandlers)->Arg(40)->Arg(200);
 
 // Writes every frame (play time, balances) must stay in memory.
 void BM_BufferWrite(benchmark::State& state) {
-  engine::Clock::SetVirtual(true);
-  GameOptions options;
-  options.logToStderr = false;
-  GameHost host(options);
-  host.Boot();
+  std::unique_ptr<GameHost> host = BootGame(Save::Fresh, state);
   double v = 0;
   for (auto _ : state) LocalDataBuffer::SetDouble("GameTimeKey", v += 1.0);
 }

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-dejavu-core xvfb xauth locales libgl1-mesa-dri tzdata
+  fonts-dejavu-core xvfb xauth locales libgl1-mesa-dri tzdata time
   clang libclang-rt-14-dev
 )
 
