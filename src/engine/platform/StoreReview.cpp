@@ -1,7 +1,11 @@
 #include "engine/platform/StoreReview.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -10,7 +14,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunReset.h"
 
+#if defined(__EMSCRIPTEN__)
+// In a page the store opens in a new tab; the URL travels as a string, never as script.
+EM_JS(void, pulsegym_open_in_new_tab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener"); });
+#else
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -42,6 +52,12 @@ bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
   return true;
 }
 
+#if defined(__EMSCRIPTEN__)
+bool Launch(const std::string& url) {
+  pulsegym_open_in_new_tab(url.c_str());
+  return true;
+}
+#else
 // The URL goes to the handler as one argument of its own; no shell ever sees it.
 bool Launch(const std::string& url) {
   const char* program = "xdg-open";
@@ -61,6 +77,7 @@ bool Launch(const std::string& url) {
   }).detach();
   return true;
 }
+#endif
 
 }  // namespace
 
