@@ -115,11 +115,22 @@ apt_update() {
   touch "$apt_dir/updated"
 }
 
+# The upstream part of a Debian version: 2.12.1+dfsg-5+deb12u4 -> 2.12.1+dfsg.
+upstream_of() {
+  local v="${1%-*}"
+  echo "${v#*:}"
+}
+
+# The newest version of a source package the private index knows.
+archive_version() {
+  apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -n 1
+}
+
 # Fetches and unpacks one source package (once); prints the unpacked folder.
 fetch_source() {
   local pkg="$1" ver="${version[$1]}"
-  local upstream="${ver%-*}"
-  upstream="${upstream#*:}"
+  local upstream
+  upstream="$(upstream_of "$ver")"
   local dir="$deps/src/$pkg-$upstream"
   local marker="$deps/src/$pkg.unpacked"
   if [ -d "$dir" ] && [ "$(cat "$marker" 2>/dev/null)" = "$ver" ]; then
@@ -133,11 +144,21 @@ fetch_source() {
   if ! (cd "$deps/src" && apt-get "${apt_opts[@]}" -qq source "$pkg=$ver" >"$pkg.fetch.log" 2>&1); then
     # An index older than the pinned version: read it again once.
     apt_update >&2
-    (cd "$deps/src" && apt-get "${apt_opts[@]}" -qq source "$pkg=$ver" >"$pkg.fetch.log" 2>&1) ||
-      die "apt-get source $pkg=$ver failed (see $deps/src/$pkg.fetch.log): is that version still in the archive?"
+    if ! (cd "$deps/src" && apt-get "${apt_opts[@]}" -qq source "$pkg=$ver" >"$pkg.fetch.log" 2>&1); then
+      # The archive keeps only the newest revision of a release: a security update replaces the
+      # pinned one. Take the revision the archive has now, from the same upstream version.
+      local now
+      now="$(archive_version "$pkg")"
+      [ -n "$now" ] && [ "$(upstream_of "$now")" = "$upstream" ] ||
+        die "apt-get source $pkg=$ver failed and the archive has ${now:-no} $pkg (see $deps/src/$pkg.fetch.log)"
+      log "warning: $pkg $ver is no longer in the archive; building $now instead" >&2
+      (cd "$deps/src" && apt-get "${apt_opts[@]}" -qq source "$pkg=$now" >"$pkg.fetch.log" 2>&1) ||
+        die "apt-get source $pkg=$now failed (see $deps/src/$pkg.fetch.log)"
+      ver="$now"
+    fi
   fi
   [ -d "$dir" ] || die "apt-get source $pkg=$ver did not unpack into $dir"
-  echo "$ver" >"$marker"
+  echo "${version[$pkg]}" >"$marker"
   echo "$dir"
 }
 
