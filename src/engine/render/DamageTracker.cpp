@@ -90,6 +90,7 @@ std::vector<PixelBox> MergeDamage(std::vector<PixelBox> boxes, std::size_t maxAr
 std::vector<PixelBox> DamageTracker::Update(std::vector<Footprint> frame, std::uint64_t setting,
                                             PixelBox output) {
   std::vector<PixelBox> changed;
+  prefix_.reset();
   if (!valid_ || setting != setting_ || output != output_) {
     if (!output.Empty()) changed.push_back(output);
   } else {
@@ -99,6 +100,7 @@ std::vector<PixelBox> DamageTracker::Update(std::vector<Footprint> frame, std::u
     while (head < n && head < m && previous_[head] == frame[head]) ++head;
     std::size_t tail = 0;
     while (tail < n - head && tail < m - head && previous_[n - 1 - tail] == frame[m - 1 - tail]) ++tail;
+    prefix_ = head;
     const std::size_t oldCount = n - head - tail;
     const std::size_t newCount = m - head - tail;
     if (oldCount == newCount) {
