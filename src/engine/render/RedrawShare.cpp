@@ -39,12 +39,11 @@ std::int64_t RedrawShare::CoveredPixels(std::span<const PixelBox> areas, const P
 
 void RedrawShare::AddFrame(std::span<const PixelBox> areas, int width, int height) {
   ++frames_;
-  width_ = width;
-  height_ = height;
   const PixelBox output{0, 0, width, height};
   if (output.Empty()) return;
-  const double share =
-      static_cast<double>(CoveredPixels(areas, output)) / static_cast<double>(output.Area());
+  width_ = width;
+  height_ = height;
+  const double share = static_cast<double>(CoveredPixels(areas, output)) / static_cast<double>(output.Area());
   sum_ += share;
   worst_ = std::max(worst_, share);
 }
@@ -55,8 +54,8 @@ double RedrawShare::MeanPercent() const {
 
 std::string RedrawShare::Describe() const {
   char line[128];
-  std::snprintf(line, sizeof line, "mean %.1f %%, worst %.1f %% of %dx%d", MeanPercent(), WorstPercent(), width_,
-                height_);
+  std::snprintf(line, sizeof line, "mean %.1f %%, worst %.1f %% of %dx%d", MeanPercent(), WorstPercent(),
+                width_, height_);
   return line;
 }
 

@@ -19,7 +19,7 @@ class RedrawShare {
   std::int64_t Frames() const { return frames_; }
   double MeanPercent() const;
   double WorstPercent() const { return worst_ * 100.0; }
-  // "mean 3.2 %, worst 100.0 % of 540x960": the output size is the last frame's.
+  // "mean 3.2 %, worst 100.0 % of 540x960": the output size is the last one a frame had.
   std::string Describe() const;
 
   // Pixels of `output` covered by at least one of `areas`.

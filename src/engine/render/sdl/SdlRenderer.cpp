@@ -248,8 +248,8 @@ void SdlRenderer::DropBackdrop() {
   backdropPlan_.Reset();
 }
 
-void SdlRenderer::UpdateBackdrop(const DrawList& list, const Letterbox& box, const std::vector<Footprint>& frame,
-                                 std::uint64_t setting) {
+void SdlRenderer::UpdateBackdrop(const DrawList& list, const Letterbox& box,
+                                 const std::vector<Footprint>& frame, std::uint64_t setting) {
   if (backdropCount_ > 0) {
     const bool same = setting == backdropSetting_ && backdropCount_ <= frame.size() &&
                       std::equal(backdropCommands_.begin(), backdropCommands_.end(), frame.begin());
@@ -337,8 +337,8 @@ std::vector<Footprint> SdlRenderer::Footprints(const DrawList& list) const {
   return result;
 }
 
-void SdlRenderer::RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area, std::size_t from,
-                             std::size_t to) {
+void SdlRenderer::RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area,
+                             std::size_t from, std::size_t to) {
   const SDL_Rect whole = ToSdl(area);
   SDL_RenderSetClipRect(renderer_, &whole);
   if (from > 0 && backdrop_) {
@@ -562,15 +562,15 @@ void SdlRenderer::DrawText(const TextRun& run, const Placed& placed) {
 }
 
 void SdlRenderer::Present() {
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (showParts_) {
     shownAreas_ = drawnAreas_;
-    int w = 0;
-    int h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
     subPresent_->Show(renderer_, shownAreas_, h);
     return;
   }
-  shownAreas_.clear();
+  shownAreas_.assign(1, PixelBox{0, 0, w, h});
   SDL_RenderPresent(renderer_);
   wholeShown_ = hasFrame_;
 }

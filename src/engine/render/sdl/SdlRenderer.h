@@ -63,7 +63,7 @@ class SdlRenderer final : public Renderer {
   std::span<const PixelBox> LastDrawnAreas() const override { return drawnAreas_; }
   // Whether the window is sent only the parts of a frame that changed.
   bool ShowsChangedAreas() const { return subPresent_ != nullptr; }
-  // What the last Present sent the window: the changed parts, or none when it sent everything.
+  // What the last Present sent the window (output pixels): all of it, or the parts that changed.
   const std::vector<PixelBox>& LastShownAreas() const { return shownAreas_; }
   // Where the last frame put the glyphs of text command `command` (an index into the list's
   // commands), in output pixels, before any clip: none for other commands and blank texts.

@@ -32,19 +32,26 @@ std::unique_ptr<SubBufferPresenter> SubBufferPresenter::Find(SDL_Renderer* rende
   using QueryExtensions = const char* (*)(void*, int);
   const auto display = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
   const auto drawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
-  const auto extensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+  const auto extensions =
+      reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
   const auto copy = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
   if (!display || !drawable || !extensions || !copy) return nullptr;
   // The renderer's context is current once it exists; without one there is nothing to ask.
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
   void* x = display();
-  if (!x || drawable() == 0) return nullptr;
+  if (!window || !context || SDL_GL_GetCurrentWindow() != window || !x || drawable() == 0) return nullptr;
   if (!HasExtension(extensions(x, 0), "GLX_MESA_copy_sub_buffer")) return nullptr;
-  return std::unique_ptr<SubBufferPresenter>(new SubBufferPresenter(display, drawable, copy));
+  return std::unique_ptr<SubBufferPresenter>(
+      new SubBufferPresenter(window, context, display, drawable, copy));
 }
 
-void SubBufferPresenter::Show(SDL_Renderer* renderer, std::span<const PixelBox> areas, int outputHeight) const {
+void SubBufferPresenter::Show(SDL_Renderer* renderer, std::span<const PixelBox> areas,
+                              int outputHeight) const {
   // What the renderer still holds back must reach the back buffer first.
   SDL_RenderFlush(renderer);
+  // Another window's renderer may have drawn last.
+  if (SDL_GL_GetCurrentContext() != context_ && SDL_GL_MakeCurrent(window_, context_) != 0) return;
   void* x = display_();
   const unsigned long target = drawable_();
   if (!x || target == 0) return;

@@ -6,6 +6,7 @@
 #include "engine/render/DamageTracker.h"
 
 struct SDL_Renderer;
+struct SDL_Window;
 
 namespace engine {
 
@@ -30,9 +31,13 @@ class SubBufferPresenter {
   using CurrentDrawable = unsigned long (*)();
   using CopySubBuffer = void (*)(void*, unsigned long, int, int, int, int);
 
-  SubBufferPresenter(CurrentDisplay display, CurrentDrawable drawable, CopySubBuffer copy)
-      : display_(display), drawable_(drawable), copy_(copy) {}
+  SubBufferPresenter(SDL_Window* window, void* context, CurrentDisplay display, CurrentDrawable drawable,
+                     CopySubBuffer copy)
+      : window_(window), context_(context), display_(display), drawable_(drawable), copy_(copy) {}
 
+  // The renderer's window and GL context: the copy reads the back buffer of the current one.
+  SDL_Window* window_;
+  void* context_;
   CurrentDisplay display_;
   CurrentDrawable drawable_;
   CopySubBuffer copy_;
