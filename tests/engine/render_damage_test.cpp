@@ -199,7 +199,7 @@ class PartialRedrawTest : public ::testing::Test {
     engine::DrawList list;
     list.background = {0.1f, 0.1f, 0.2f, 1};
     list.AddQuad(nullptr, {1080, 1920}, {0, 0}, {1080, 0}, {0, 1920}, {0.2f, 0.3f, 0.4f, 1});
-    const engine::Sprite* sprite = engine::Resources::LoadSprite("Common/btn_02");
+    const engine::Sprite* sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
     list.AddQuad(sprite, {480, 192}, {200 + shift, 900}, {680 + shift, 900}, {200 + shift, 1092},
                  {1, 1, 1, 1});
     list.AddQuad(nullptr, {300, 40}, {500, 400 + shift}, {760, 550 + shift}, {480, 435 + shift},
@@ -232,9 +232,10 @@ struct Moment {
 
 engine::DrawList Scene(const Moment& m) {
   engine::DrawList list;
+  const engine::Sprite* sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+  EXPECT_TRUE(sprite);
   list.background = {0.1f, 0.1f, 0.2f, 1};
   list.AddQuad(nullptr, {1080, 1920}, {0, 0}, {1080, 0}, {0, 1920}, {0.2f, m.backdropTint, 0.4f, 1});
-  const engine::Sprite* sprite = engine::Resources::LoadSprite("Common/btn_02");
   list.AddQuad(sprite, {480, 192}, {100, 1500}, {580, 1500}, {100, 1692}, {1, 1, 1, 1});
   // The figure: a body and two limbs that swing (rotated, half transparent where they overlap).
   list.AddQuad(nullptr, {120, 300}, {480, 700}, {600, 700}, {480, 1000}, {0.9f, 0.6f, 0.5f, 1});

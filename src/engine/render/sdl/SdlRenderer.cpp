@@ -226,6 +226,7 @@ void SdlRenderer::Draw(const DrawList& list) {
     UpdateBackdrop(list, box, frame, setting);
     drawnAreas_ = damage_.Update(std::move(frame), setting, output);
     backdropPlan_.Observe(damage_.UnchangedPrefix());
+    PrepareSprites(list, box);
     SDL_SetRenderTarget(renderer_, canvas_);
     for (const PixelBox& area : drawnAreas_) RenderArea(list, box, area, backdropCount_);
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -234,10 +235,25 @@ void SdlRenderer::Draw(const DrawList& list) {
   } else {
     drawnAreas_.assign(1, output);
     showParts_ = false;
+    PrepareSprites(list, box);
     RenderArea(list, box, output);
   }
   sprites_.EndFrame();
   texts_.EndFrame();
+}
+
+void SdlRenderer::PrepareSprites(const DrawList& list, const Letterbox& box) {
+  wanted_.clear();
+  const auto& commands = list.Commands();
+  for (std::size_t i = 0; i < commands.size() && i < placed_.size(); ++i) {
+    if (commands[i].kind != DrawCommand::Kind::Mesh || !commands[i].sprite) continue;
+    const PixelBox& bounds = placed_[i].bounds;
+    if (std::none_of(drawnAreas_.begin(), drawnAreas_.end(),
+                     [&bounds](const PixelBox& a) { return bounds.Intersects(a); }))
+      continue;
+    wanted_.push_back({commands[i].sprite, commands[i].rasterSize * box.scale});
+  }
+  sprites_.Prepare(wanted_);
 }
 
 void SdlRenderer::DropBackdrop() {

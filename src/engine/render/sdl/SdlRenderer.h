@@ -103,6 +103,8 @@ class SdlRenderer final : public Renderer {
   void UpdateBackdrop(const DrawList& list, const Letterbox& box, const std::vector<Footprint>& frame,
                       std::uint64_t setting);
   void DropBackdrop();
+  // Has the sprite cache rasterise, side by side, the new art this frame's areas will draw.
+  void PrepareSprites(const DrawList& list, const Letterbox& box);
   void DrawMesh(const DrawList& list, const DrawCommand& command, const Letterbox& box);
   // Draws the scratch mesh as one rectangle copy when it is an upright, evenly coloured quad; false
   // when it is anything else.
@@ -142,6 +144,7 @@ class SdlRenderer final : public Renderer {
   // This frame's placement, reused between frames to spare allocations.
   std::vector<Placed> placed_;
   std::vector<PlacedLine> lines_;
+  std::vector<SdlSpriteCache::Wanted> wanted_;
   std::vector<SDL_Vertex> vertexScratch_;
   std::vector<int> indexScratch_;
 };
