@@ -276,7 +276,11 @@ void SdlRenderer::UpdateBackdrop(const DrawList& list, const Letterbox& box,
   if (!backdrop_) {
     backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, canvasWidth_,
                                   canvasHeight_);
-    if (!backdrop_) return;
+    if (!backdrop_) {
+      // Areas are drawn from the background up, as without a layer; asked again a while later.
+      backdropPlan_.Reset();
+      return;
+    }
     // Copied into the canvas pixel for pixel.
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
