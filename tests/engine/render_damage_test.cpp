@@ -100,6 +100,13 @@ TEST(DamageTrackerTest, ScatteredChangesMergeIntoFewAreasThatCoverThemAll) {
   EXPECT_EQ(engine::MergeDamage({most}, 4, kOutput), std::vector<PixelBox>{kOutput});
   const PixelBox outside{600, 0, 700, 10};
   EXPECT_TRUE(engine::MergeDamage({outside}, 4, kOutput).empty());
+  // Two long bars crossing: a box around both would draw far more than the two, so they stay
+  // apart; two boxes in nearly the same place are drawn as one.
+  const PixelBox across{0, 400, 540, 420};
+  const PixelBox down{260, 0, 280, 960};
+  EXPECT_EQ(engine::MergeDamage({across, down}, 4, kOutput), (std::vector<PixelBox>{across, down}));
+  EXPECT_EQ(engine::MergeDamage({{100, 100, 200, 200}, {102, 100, 202, 200}}, 4, kOutput),
+            (std::vector<PixelBox>{{100, 100, 202, 200}}));
   const PixelBox dot{5, 5, 6, 6};
   EXPECT_EQ(engine::MergeDamage(std::vector<PixelBox>(200, dot), 4, kOutput), std::vector<PixelBox>{dot});
 }

@@ -11,10 +11,15 @@ namespace {
 // the pixels it could save.
 constexpr std::size_t kManyBoxes = 48;
 
-// Two areas are drawn as one when that adds little beyond what they cover anyway.
+// Drawing an area costs a pass over the frame's commands besides its pixels: about as much as
+// this many pixels more.
+constexpr std::int64_t kAreaCost = 4096;
+
+// Two areas are drawn as one when that costs less than drawing both. Overlapping areas may stay
+// apart: their common pixels are drawn twice, the same each time, which can cost less than the
+// corners a box around both adds.
 bool WorthMerging(const PixelBox& a, const PixelBox& b) {
-  if (a.Intersects(b)) return true;
-  return a.Union(b).Area() * 4 <= (a.Area() + b.Area()) * 5;
+  return a.Union(b).Area() <= a.Area() + b.Area() + kAreaCost;
 }
 
 std::int64_t Growth(const PixelBox& a, const PixelBox& b) {
