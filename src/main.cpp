@@ -141,7 +141,10 @@ int RunWindow(const CommandLine& cl, std::chrono::steady_clock::time_point progr
   const engine::FrameTiming timing = window.Run(seconds);
   if (!cl.screenshot.empty()) window.SaveScreenshot(cl.screenshot);
   host.Quit();
-  if (cl.timing) std::printf("timing: %s\n", timing.Describe().c_str());
+  if (cl.timing) {
+    std::printf("timing: %s\n", timing.Describe().c_str());
+    std::printf("timing: pixels redrawn per frame: %s\n", timing.redrawn.Describe().c_str());
+  }
   return ExitStatus(host, 0);
 }
 

@@ -1,14 +1,17 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/BackdropPlan.h"
 #include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RedrawShare.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/res/Resources.h"
 
@@ -97,8 +100,73 @@ TEST(DamageTrackerTest, ScatteredChangesMergeIntoFewAreasThatCoverThemAll) {
   EXPECT_EQ(engine::MergeDamage({most}, 4, kOutput), std::vector<PixelBox>{kOutput});
   const PixelBox outside{600, 0, 700, 10};
   EXPECT_TRUE(engine::MergeDamage({outside}, 4, kOutput).empty());
+  // Two long bars crossing: a box around both would draw far more than the two, so they stay
+  // apart; two boxes in nearly the same place are drawn as one.
+  const PixelBox across{0, 400, 540, 420};
+  const PixelBox down{260, 0, 280, 960};
+  EXPECT_EQ(engine::MergeDamage({across, down}, 4, kOutput), (std::vector<PixelBox>{across, down}));
+  EXPECT_EQ(engine::MergeDamage({{100, 100, 200, 200}, {102, 100, 202, 200}}, 4, kOutput),
+            (std::vector<PixelBox>{{100, 100, 202, 200}}));
   const PixelBox dot{5, 5, 6, 6};
   EXPECT_EQ(engine::MergeDamage(std::vector<PixelBox>(200, dot), 4, kOutput), std::vector<PixelBox>{dot});
+}
+
+TEST(RedrawShareTest, CountsEachRedrawnPixelOnceAgainstTheOutput) {
+  struct Case {
+    const char* what;
+    std::vector<PixelBox> areas;
+    std::int64_t covered;
+  };
+  const Case cases[] = {
+      {"nothing drawn", {}, 0},
+      {"the whole output", {kOutput}, 540 * 960},
+      {"two apart", {{0, 0, 10, 10}, {100, 100, 110, 120}}, 100 + 200},
+      {"overlapping areas count once", {{0, 0, 10, 10}, {5, 5, 15, 15}}, 100 + 100 - 25},
+      {"one inside another", {{0, 0, 100, 100}, {10, 10, 20, 20}}, 10000},
+      {"beyond the output is not counted", {{530, 950, 600, 1000}, {-20, -20, 0, 10}}, 100},
+      {"empty boxes", {{5, 5, 5, 50}, {}}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::RedrawShare::CoveredPixels(c.areas, kOutput), c.covered) << c.what;
+  }
+}
+
+TEST(RedrawShareTest, DescribesMeanAndWorstShareOverEveryFrame) {
+  engine::RedrawShare none;
+  EXPECT_EQ(none.Describe(), "mean 0.0 %, worst 0.0 % of 0x0");
+
+  engine::RedrawShare share;
+  const std::vector<PixelBox> whole{kOutput};
+  const std::vector<PixelBox> tenth{{0, 0, 54, 960}};
+  share.AddFrame(whole, 540, 960);
+  share.AddFrame(tenth, 540, 960);
+  share.AddFrame({}, 540, 960);  // not drawn: nothing changed
+  share.AddFrame(tenth, 540, 960);
+  EXPECT_EQ(share.Frames(), 4);
+  EXPECT_DOUBLE_EQ(share.MeanPercent(), 30.0);
+  EXPECT_DOUBLE_EQ(share.WorstPercent(), 100.0);
+  EXPECT_EQ(share.Describe(), "mean 30.0 %, worst 100.0 % of 540x960");
+
+  // A minimised window has no output: its frames count as nothing redrawn.
+  engine::RedrawShare minimised;
+  minimised.AddFrame(whole, 0, 0);
+  EXPECT_EQ(minimised.Describe(), "mean 0.0 %, worst 0.0 % of 0x0");
+}
+
+TEST(BackdropPlanTest, KeepsTheLeadingCommandsThatStayedTheSameForAWhile) {
+  engine::BackdropPlan plan;
+  for (int i = 0; i + 1 < engine::BackdropPlan::kSettleFrames; ++i) plan.Observe(i == 3 ? 4 : 6);
+  EXPECT_EQ(plan.Settled(), 0u) << "not settled yet";
+  plan.Observe(6);
+  EXPECT_EQ(plan.Settled(), 4u) << "the shortest run seen while watching";
+
+  plan.Observe(std::nullopt);
+  EXPECT_EQ(plan.Settled(), 0u) << "a frame drawn whole starts the watch again";
+  for (int i = 0; i < engine::BackdropPlan::kSettleFrames; ++i) plan.Observe(0);
+  EXPECT_EQ(plan.Settled(), 0u) << "the first command changes every frame: nothing to keep";
+  plan.Reset();
+  for (int i = 0; i < engine::BackdropPlan::kSettleFrames * 2; ++i) plan.Observe(9);
+  EXPECT_EQ(plan.Settled(), 9u);
 }
 
 // A window's frame drawn in parts over the frame before must equal the same frame drawn whole.
@@ -138,7 +206,7 @@ class PartialRedrawTest : public ::testing::Test {
     engine::DrawList list;
     list.background = {0.1f, 0.1f, 0.2f, 1};
     list.AddQuad(nullptr, {1080, 1920}, {0, 0}, {1080, 0}, {0, 1920}, {0.2f, 0.3f, 0.4f, 1});
-    const engine::Sprite* sprite = engine::Resources::LoadSprite("Common/btn_02");
+    const engine::Sprite* sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
     list.AddQuad(sprite, {480, 192}, {200 + shift, 900}, {680 + shift, 900}, {200 + shift, 1092},
                  {1, 1, 1, 1});
     list.AddQuad(nullptr, {300, 40}, {500, 400 + shift}, {760, 550 + shift}, {480, 435 + shift},
@@ -158,6 +226,132 @@ class PartialRedrawTest : public ::testing::Test {
   bool videoStarted_ = false;
   engine::LogCapture log_;
 };
+
+// One moment of a small scene: a backdrop, a figure whose limbs move, a counter, a sprite that
+// comes and goes, and a pop-up (a veil fading in, a panel growing) that opens and closes.
+struct Moment {
+  float limb = 0;  // how far the figure's limbs have swung
+  std::string counter = "0";
+  bool spark = false;         // a small sprite over the figure
+  float popup = 0;            // 0 closed, up to 1 open
+  float backdropTint = 0.3f;  // the backdrop's colour, which a moment may change
+};
+
+engine::DrawList Scene(const Moment& m) {
+  engine::DrawList list;
+  const engine::Sprite* sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+  EXPECT_TRUE(sprite);
+  list.background = {0.1f, 0.1f, 0.2f, 1};
+  list.AddQuad(nullptr, {1080, 1920}, {0, 0}, {1080, 0}, {0, 1920}, {0.2f, m.backdropTint, 0.4f, 1});
+  list.AddQuad(sprite, {480, 192}, {100, 1500}, {580, 1500}, {100, 1692}, {1, 1, 1, 1});
+  // The figure: a body and two limbs that swing (rotated, half transparent where they overlap).
+  list.AddQuad(nullptr, {120, 300}, {480, 700}, {600, 700}, {480, 1000}, {0.9f, 0.6f, 0.5f, 1});
+  const float s = std::sin(m.limb) * 60.0f;
+  const float c = std::cos(m.limb) * 60.0f;
+  list.AddQuad(nullptr, {40, 200}, {470, 950}, {470 + 40, 950}, {470 - s, 950 - c * 3},
+               {0.8f, 0.2f, 0.2f, 0.7f});
+  list.AddQuad(sprite, {40, 200}, {590, 950}, {630, 950}, {590 + s, 950 - c * 3}, {1, 1, 1, 0.8f});
+  if (m.spark)
+    list.AddQuad(sprite, {60, 60}, {530 + s, 1010}, {590 + s, 1010}, {530 + s, 1070}, {1, 1, 0.5f, 0.9f});
+  engine::TextRun run;
+  run.text = m.counter;
+  run.fontSize = 64;
+  run.color = {1, 1, 1, 1};
+  run.box = {100, 1750, 880, 120};
+  run.alignment = engine::TextAnchor::MiddleCenter;
+  run.outlineColor = engine::Color{0, 0, 0, 1};
+  list.AddText(run);
+  if (m.popup > 0) {
+    list.AddQuad(nullptr, {1080, 1920}, {0, 0}, {1080, 0}, {0, 1920}, {0, 0, 0, 0.6f * m.popup});
+    const float half = 400 * m.popup;
+    list.AddQuad(sprite, {800, 600}, {540 - half, 960 - half * 0.75f}, {540 + half, 960 - half * 0.75f},
+                 {540 - half, 960 + half * 0.75f}, {1, 1, 1, m.popup});
+  }
+  return list;
+}
+
+// What the window shows when it is sent only the areas a frame drew again: the picture before,
+// with those areas taken from the new frame.
+void ShowOn(engine::Pixels& screen, const engine::Pixels& frame, const std::vector<PixelBox>& shown) {
+  if (screen.Empty()) screen.width = screen.height = 0;
+  if (screen.width != frame.width || screen.height != frame.height)
+    screen = engine::Pixels{frame.width, frame.height, std::vector<engine::Pixels::Rgba>(frame.data.size())};
+  for (const PixelBox& a : shown) {
+    for (int y = a.y0; y < a.y1; ++y) {
+      for (int x = a.x0; x < a.x1; ++x) {
+        const std::size_t i =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x);
+        screen.data[i] = frame.data[i];
+      }
+    }
+  }
+}
+
+int Differing(const engine::Pixels& a, const engine::Pixels& b) {
+  if (a.width != b.width || a.height != b.height || a.data.size() != b.data.size()) return -1;
+  int differing = 0;
+  for (std::size_t i = 0; i < a.data.size(); ++i) differing += a.data[i] != b.data[i] ? 1 : 0;
+  return differing;
+}
+
+TEST_F(PartialRedrawTest, EveryFrameOfAPlayedSequenceMatchesTheSameFrameDrawnWhole) {
+  Window partial;
+  Window whole;
+  Open(partial);
+  Open(whole);
+  if (!partial.renderer->RedrawsChangedAreas()) GTEST_SKIP() << "renderer draws whole frames";
+
+  std::vector<Moment> moments;
+  Moment m;
+  // The figure trains long enough for the backdrop to settle into its layer.
+  for (int i = 0; i < engine::BackdropPlan::kSettleFrames + 10; ++i) {
+    m.limb = 0.05f * static_cast<float>(i);
+    if (i % 7 == 0) m.counter = std::to_string(1000 + i);
+    moments.push_back(m);
+  }
+  m.spark = true;  // appears over the moving limb
+  for (int i = 0; i < 4; ++i) {
+    m.limb += 0.1f;
+    moments.push_back(m);
+  }
+  m.spark = false;  // and goes
+  moments.push_back(m);
+  for (float open : {0.1f, 0.4f, 0.7f, 1.0f, 1.0f, 1.0f, 0.6f, 0.2f, 0.0f}) {  // a pop-up opens and closes
+    m.popup = open;
+    m.limb += 0.1f;
+    moments.push_back(m);
+  }
+  m.backdropTint = 0.5f;  // the backdrop itself changes
+  moments.push_back(m);
+  for (int i = 0; i < 3; ++i) {
+    m.limb += 0.1f;
+    moments.push_back(m);
+  }
+
+  engine::Pixels screen;
+  std::size_t backdropFrames = 0;
+  std::size_t frameNo = 0;
+  for (const Moment& moment : moments) {
+    const engine::DrawList list = Scene(moment);
+    whole.renderer->OnOutputChanged();  // nothing kept: the frame is drawn whole
+    whole.renderer->Draw(list);
+    const engine::Pixels expected = whole.renderer->ReadPixels();
+    partial.renderer->Draw(list);
+    partial.renderer->Present();
+    if (partial.renderer->BackdropCommands() > 0) ++backdropFrames;
+    const engine::Pixels canvas = partial.renderer->ReadPixels();
+    ASSERT_FALSE(expected.Empty());
+    ASSERT_EQ(Differing(canvas, expected), 0) << "frame " << frameNo << " as drawn";
+    ShowOn(screen, canvas, partial.renderer->LastShownAreas());
+    ASSERT_EQ(Differing(screen, expected), 0) << "frame " << frameNo << " as shown";
+    ++frameNo;
+  }
+  EXPECT_GT(backdropFrames, 10u) << "the backdrop layer was used";
+  if (partial.renderer->ShowsChangedAreas()) {
+    EXPECT_LT(partial.renderer->LastShownAreas().front().Area(), kOutput.Area() / 4)
+        << "the window got parts";
+  }
+}
 
 TEST_F(PartialRedrawTest, AFrameDrawnInPartsMatchesTheSameFrameDrawnWhole) {
   Window partial;

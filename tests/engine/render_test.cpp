@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -229,6 +230,45 @@ TEST_F(RenderTest, SpritesAreRasterisedPerDrawnSizeAndTextLinesAreReused) {
     EXPECT_EQ(w, c.width) << c.drawn.x << "x" << c.drawn.y;
     EXPECT_EQ(h, c.height) << c.drawn.x << "x" << c.drawn.y;
   }
+}
+
+// Rasterised side by side ahead of a frame, sprites come out as they would one at a time.
+TEST_F(RenderTest, SpritesPreparedTogetherMatchSpritesLoadedOneByOne) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(sdl);
+  const engine::Sprite* sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+  ASSERT_TRUE(sprite);
+  const std::vector<engine::Vec2> sizes{{240, 96}, {120, 48}, {60, 24}, {250, 100}};
+  {
+    engine::SdlSpriteCache prepared(sdl);
+    engine::SdlSpriteCache oneByOne(sdl);
+    std::vector<engine::SdlSpriteCache::Wanted> wanted;
+    for (engine::Vec2 size : sizes) wanted.push_back({sprite, size});
+    wanted.push_back({nullptr, {10, 10}});
+    prepared.Prepare(wanted);
+    // 240x96 and 250x100 share a raster.
+    EXPECT_EQ(prepared.TextureCount(), 3u);
+    for (engine::Vec2 size : sizes) {
+      SDL_Texture* a = prepared.Get(sprite, size);
+      SDL_Texture* b = oneByOne.Get(sprite, size);
+      ASSERT_TRUE(a && b);
+      std::vector<std::uint32_t> pixels[2];
+      for (int k = 0; k < 2; ++k) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+        SDL_RenderClear(sdl);
+        SDL_RenderCopy(sdl, k == 0 ? a : b, nullptr, nullptr);
+        SDL_RenderFlush(sdl);
+        const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+        pixels[k].assign(p, p + 256 * 256);
+      }
+      EXPECT_TRUE(pixels[0] == pixels[1]) << size.x << "x" << size.y;
+    }
+    EXPECT_EQ(prepared.TextureCount(), 3u) << "nothing rasterised twice";
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
 }
 
 TEST_F(RenderTest, AWiderOutputShowsTheWholeScreenBetweenBlackBars) {

@@ -101,6 +101,11 @@ TEST_F(WindowRunnerTest, OffScreenRunIsPacedBoundedTimedAndSavesItsLastFrame) {
   EXPECT_GT(timing.worstFrameMs, 0.0);
   EXPECT_GE(timing.worstFrameMs, timing.meanFrameMs);
   EXPECT_NE(timing.Describe().find("first frame after"), std::string::npos);
+  // A still square: drawn whole once, then not again; every frame of the loop counts.
+  EXPECT_EQ(timing.redrawn.Frames(), timing.frames);
+  EXPECT_DOUBLE_EQ(timing.redrawn.WorstPercent(), 100.0);
+  EXPECT_LT(timing.redrawn.MeanPercent(), 100.0);
+  EXPECT_NE(timing.redrawn.Describe().find(" of 540x960"), std::string::npos);
   EXPECT_TRUE(app_->HasQuit());
 
   ASSERT_TRUE(window.SaveScreenshot(shot_));

@@ -72,6 +72,7 @@ FrameTiming FrameTimer::Result() const {
   t.worstFrameMs = workWorst_ * 1000.0;
   if (frames_ > 1) t.meanIntervalMs = intervalSum_ / static_cast<double>(frames_ - 1) * 1000.0;
   t.worstIntervalMs = intervalWorst_ * 1000.0;
+  t.redrawn = redrawn_;
   return t;
 }
 

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "engine/render/RedrawShare.h"
 
 namespace engine {
 
@@ -40,6 +43,8 @@ struct FrameTiming {
   // Start of one frame to the start of the next.
   double meanIntervalMs = 0.0;
   double worstIntervalMs = 0.0;
+  // Share of the output's pixels each frame drew again.
+  RedrawShare redrawn;
 
   // One line, e.g. "first frame after 0.412 s; 600 frames; frame time mean 1.23 ms, worst 8.90 ms;
   // frame interval mean 16.67 ms, worst 17.80 ms".
@@ -55,6 +60,10 @@ class FrameTimer {
   void FrameBegan(double intervalSeconds);
   void WorkEnded(double workSeconds);
   void FramePresented();
+  // What one frame of the loop drew again (none when it was not drawn).
+  void FrameRedrawn(std::span<const PixelBox> areas, int width, int height) {
+    redrawn_.AddFrame(areas, width, height);
+  }
   FrameTiming Result() const;
 
  private:
@@ -66,6 +75,7 @@ class FrameTimer {
   double workWorst_ = 0.0;
   double intervalSum_ = 0.0;
   double intervalWorst_ = 0.0;
+  RedrawShare redrawn_;
 };
 
 }  // namespace engine

@@ -243,12 +243,15 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& event, Application& app) {
 }
 
 void SdlPlatform::Render(Scene& scene) {
+  bool drawn = false;
   if (!minimized_) {
     ScreenComposer::Compose(scene, list_);
     const std::uint64_t digest = list_.Digest();
     if (needsRedraw_ || !shown_ || digest != shownDigest_) {
+      if (needsRedraw_) renderer_->OnOutputExposed();
       renderer_->Draw(list_);
       renderer_->Present();
+      drawn = true;
       ++framesDrawn_;
       shown_ = true;
       shownDigest_ = digest;
@@ -256,6 +259,9 @@ void SdlPlatform::Render(Scene& scene) {
       timer_.FramePresented();
     }
   }
+  const Letterbox box = renderer_->CurrentLetterbox();
+  timer_.FrameRedrawn(drawn ? renderer_->LastDrawnAreas() : std::span<const PixelBox>{}, box.outputWidth,
+                      box.outputHeight);
   if (working_) {
     timer_.WorkEnded(std::chrono::duration<double>(Clock::now() - workStart_).count());
     working_ = false;

@@ -11,10 +11,15 @@ namespace {
 // the pixels it could save.
 constexpr std::size_t kManyBoxes = 48;
 
-// Two areas are drawn as one when that adds little beyond what they cover anyway.
+// Drawing an area costs a pass over the frame's commands besides its pixels: about as much as
+// this many pixels more.
+constexpr std::int64_t kAreaCost = 4096;
+
+// Two areas are drawn as one when that costs less than drawing both. Overlapping areas may stay
+// apart: their common pixels are drawn twice, the same each time, which can cost less than the
+// corners a box around both adds.
 bool WorthMerging(const PixelBox& a, const PixelBox& b) {
-  if (a.Intersects(b)) return true;
-  return a.Union(b).Area() * 4 <= (a.Area() + b.Area()) * 5;
+  return a.Union(b).Area() <= a.Area() + b.Area() + kAreaCost;
 }
 
 std::int64_t Growth(const PixelBox& a, const PixelBox& b) {
@@ -90,6 +95,7 @@ std::vector<PixelBox> MergeDamage(std::vector<PixelBox> boxes, std::size_t maxAr
 std::vector<PixelBox> DamageTracker::Update(std::vector<Footprint> frame, std::uint64_t setting,
                                             PixelBox output) {
   std::vector<PixelBox> changed;
+  prefix_.reset();
   if (!valid_ || setting != setting_ || output != output_) {
     if (!output.Empty()) changed.push_back(output);
   } else {
@@ -99,6 +105,7 @@ std::vector<PixelBox> DamageTracker::Update(std::vector<Footprint> frame, std::u
     while (head < n && head < m && previous_[head] == frame[head]) ++head;
     std::size_t tail = 0;
     while (tail < n - head && tail < m - head && previous_[n - 1 - tail] == frame[m - 1 - tail]) ++tail;
+    prefix_ = head;
     const std::size_t oldCount = n - head - tail;
     const std::size_t newCount = m - head - tail;
     if (oldCount == newCount) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -51,8 +52,12 @@ class DamageTracker {
   // frame-wide `setting` (background, output size: any change redraws everything). Remembers the
   // frame for the next call. Empty when nothing changed.
   std::vector<PixelBox> Update(std::vector<Footprint> frame, std::uint64_t setting, PixelBox output);
+  // How many leading commands the last Update found as they were the frame before; none when
+  // that frame was drawn whole without comparing (first frame, new setting or output).
+  std::optional<std::size_t> UnchangedPrefix() const { return prefix_; }
 
  private:
+  std::optional<std::size_t> prefix_;
   std::vector<Footprint> previous_;
   std::uint64_t setting_ = 0;
   PixelBox output_;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 
+#include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Letterbox.h"
 
@@ -23,6 +25,11 @@ class Renderer {
   virtual Letterbox CurrentLetterbox() const = 0;
   // The output changed (resized, device lost): cached pixels may need rebuilding.
   virtual void OnOutputChanged() {}
+  // What the output shows may be gone (uncovered, shown again, resized): the next frame is shown
+  // whole, even where it did not change.
+  virtual void OnOutputExposed() {}
+  // The areas of the output the last Draw painted again (output pixels); valid until the next Draw.
+  virtual std::span<const PixelBox> LastDrawnAreas() const { return {}; }
 };
 
 }  // namespace engine

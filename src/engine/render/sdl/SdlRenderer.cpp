@@ -125,6 +125,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
   }
   auto result = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
   result->partial_ = CanRedrawParts(renderer);
+  // Showing parts skips the swap, which is what waits for vsync.
+  if (result->partial_ && !vsync) result->subPresent_ = SubBufferPresenter::Find(renderer);
   return result;
 }
 
@@ -175,12 +177,14 @@ Letterbox SdlRenderer::CurrentLetterbox() const {
 void SdlRenderer::OnOutputChanged() {
   // A lost device takes the canvas's pixels (and maybe the canvas) with it.
   DropCanvas();
+  wholeShown_ = false;
   damage_.Invalidate();
   sprites_.Clear();
   texts_.Clear();
 }
 
 void SdlRenderer::DropCanvas() {
+  DropBackdrop();
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = nullptr;
   canvasWidth_ = 0;
@@ -216,18 +220,90 @@ void SdlRenderer::Draw(const DrawList& list) {
     // The background shows through everywhere: a new one repaints the whole frame.
     const SDL_Color bg = ToSdl(list.background);
     const std::uint64_t setting = (std::uint64_t{bg.r} << 16) | (std::uint64_t{bg.g} << 8) | bg.b;
-    drawnAreas_ = damage_.Update(Footprints(list), setting, output);
+    std::vector<Footprint> frame = Footprints(list);
+    // Whether the backdrop still holds what this frame draws first is checked before the damage
+    // takes the frame.
+    UpdateBackdrop(list, box, frame, setting);
+    drawnAreas_ = damage_.Update(std::move(frame), setting, output);
+    backdropPlan_.Observe(damage_.UnchangedPrefix());
+    PrepareSprites(list, box);
     SDL_SetRenderTarget(renderer_, canvas_);
-    for (const PixelBox& area : drawnAreas_) RenderArea(list, box, area);
+    for (const PixelBox& area : drawnAreas_) RenderArea(list, box, area, backdropCount_);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+    CopyCanvasOut(output);
   } else {
     drawnAreas_.assign(1, output);
+    showParts_ = false;
+    PrepareSprites(list, box);
     RenderArea(list, box, output);
   }
   sprites_.EndFrame();
   texts_.EndFrame();
+}
+
+void SdlRenderer::PrepareSprites(const DrawList& list, const Letterbox& box) {
+  wanted_.clear();
+  const auto& commands = list.Commands();
+  for (std::size_t i = 0; i < commands.size() && i < placed_.size(); ++i) {
+    if (commands[i].kind != DrawCommand::Kind::Mesh || !commands[i].sprite) continue;
+    const PixelBox& bounds = placed_[i].bounds;
+    if (std::none_of(drawnAreas_.begin(), drawnAreas_.end(),
+                     [&bounds](const PixelBox& a) { return bounds.Intersects(a); }))
+      continue;
+    wanted_.push_back({commands[i].sprite, commands[i].rasterSize * box.scale});
+  }
+  sprites_.Prepare(wanted_);
+}
+
+void SdlRenderer::DropBackdrop() {
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+  backdrop_ = nullptr;
+  backdropCount_ = 0;
+  backdropCommands_.clear();
+  backdropPlan_.Reset();
+}
+
+void SdlRenderer::UpdateBackdrop(const DrawList& list, const Letterbox& box,
+                                 const std::vector<Footprint>& frame, std::uint64_t setting) {
+  if (backdropCount_ > 0) {
+    const bool same = setting == backdropSetting_ && backdropCount_ <= frame.size() &&
+                      std::equal(backdropCommands_.begin(), backdropCommands_.end(), frame.begin());
+    if (!same) DropBackdrop();
+  }
+  const std::size_t settled = std::min(backdropPlan_.Settled(), frame.size());
+  if (settled <= backdropCount_ || box.scale <= 0.0f) return;
+  if (!backdrop_) {
+    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, canvasWidth_,
+                                  canvasHeight_);
+    if (!backdrop_) {
+      // Areas are drawn from the background up, as without a layer; asked again a while later.
+      backdropPlan_.Reset();
+      return;
+    }
+    // Copied into the canvas pixel for pixel.
+    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
+  }
+  // Drawn whole, exactly as a whole frame draws its first commands.
+  SDL_SetRenderTarget(renderer_, backdrop_);
+  RenderArea(list, box, {0, 0, canvasWidth_, canvasHeight_}, 0, settled);
+  backdropCount_ = settled;
+  backdropCommands_.assign(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(settled));
+  backdropSetting_ = setting;
+  backdropPlan_.Reset();
+}
+
+void SdlRenderer::CopyCanvasOut(const PixelBox& output) {
+  showParts_ = subPresent_ && wholeShown_ && !(drawnAreas_.size() == 1 && drawnAreas_.front() == output);
+  if (!showParts_) {
+    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+    return;
+  }
+  for (const PixelBox& area : drawnAreas_) {
+    const SDL_Rect r = ToSdl(area);
+    SDL_RenderCopy(renderer_, canvas_, &r, &r);
+  }
 }
 
 void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
@@ -281,22 +357,31 @@ std::vector<Footprint> SdlRenderer::Footprints(const DrawList& list) const {
   return result;
 }
 
-void SdlRenderer::RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area) {
+void SdlRenderer::RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area,
+                             std::size_t from, std::size_t to) {
   const SDL_Rect whole = ToSdl(area);
   SDL_RenderSetClipRect(renderer_, &whole);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderFillRect(renderer_, &whole);
+  if (from > 0 && backdrop_) {
+    SDL_RenderCopy(renderer_, backdrop_, &whole, &whole);
+  } else {
+    from = 0;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &whole);
+  }
   if (box.scale > 0.0f) {
-    // A world drawn past the reference area has no bars: its background fills the whole output.
-    const PixelBox screen = (list.HasOverscan() ? PixelBox{0, 0, box.outputWidth, box.outputHeight}
-                                                : ToBox(PixelRect(Screen::ReferenceRect(), box)))
-                                .Intersection(area);
-    const SDL_Color bg = ToSdl(list.background);
-    const SDL_Rect fill = ToSdl(screen);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    if (!screen.Empty()) SDL_RenderFillRect(renderer_, &fill);
+    if (from == 0) {
+      // A world drawn past the reference area has no bars: its background fills the whole output.
+      const PixelBox screen = (list.HasOverscan() ? PixelBox{0, 0, box.outputWidth, box.outputHeight}
+                                                  : ToBox(PixelRect(Screen::ReferenceRect(), box)))
+                                  .Intersection(area);
+      const SDL_Color bg = ToSdl(list.background);
+      const SDL_Rect fill = ToSdl(screen);
+      SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+      if (!screen.Empty()) SDL_RenderFillRect(renderer_, &fill);
+    }
     const auto& commands = list.Commands();
-    for (std::size_t i = 0; i < commands.size() && i < placed_.size(); ++i) {
+    const std::size_t end = std::min({to, commands.size(), placed_.size()});
+    for (std::size_t i = from; i < end; ++i) {
       const Placed& placed = placed_[i];
       if (!placed.bounds.Intersects(area)) continue;
       const SDL_Rect clip = ToSdl(placed.clip.Intersection(area));
@@ -497,7 +582,17 @@ void SdlRenderer::DrawText(const TextRun& run, const Placed& placed) {
 }
 
 void SdlRenderer::Present() {
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (showParts_) {
+    shownAreas_ = drawnAreas_;
+    subPresent_->Show(renderer_, shownAreas_, h);
+    return;
+  }
+  shownAreas_.assign(1, PixelBox{0, 0, w, h});
   SDL_RenderPresent(renderer_);
+  wholeShown_ = hasFrame_;
 }
 
 Pixels SdlRenderer::ReadPixels() {

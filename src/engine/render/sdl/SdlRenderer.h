@@ -1,16 +1,19 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/render/BackdropPlan.h"
 #include "engine/render/DamageTracker.h"
 #include "engine/render/Pixels.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlFonts.h"
 #include "engine/render/sdl/SdlSpriteCache.h"
 #include "engine/render/sdl/SdlTextCache.h"
+#include "engine/render/sdl/SubBufferPresenter.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -24,9 +27,12 @@ namespace engine {
 // display needed). The reference area is letterboxed into the output, the bars left black.
 //
 // A window's frames are kept in a canvas texture and only the parts that changed since the frame
-// before are drawn again (see DamageTracker), then the canvas is copied out whole: an animated
-// figure on a still screen costs the figure's pixels, not every layer of the screen. Commands that
-// fall outside their clip or the area being drawn are not sent at all.
+// before are drawn again (see DamageTracker): an animated figure on a still screen costs the
+// figure's pixels, not every layer of the screen. Where the driver can show parts of the back
+// buffer (SubBufferPresenter), only those parts are copied out and shown; elsewhere the canvas is
+// copied out and presented whole. Commands that fall outside their clip or the area being drawn
+// are not sent at all. The leading commands that have stayed the same for a while (the backdrop)
+// are kept drawn in a layer texture, and an area drawn again starts from a copy of it.
 class SdlRenderer final : public Renderer {
  public:
   // Accelerated when the system offers it, software otherwise. None (logged) when neither works.
@@ -41,6 +47,7 @@ class SdlRenderer final : public Renderer {
   bool SaveScreenshot(const std::filesystem::path& path) override;
   Letterbox CurrentLetterbox() const override;
   void OnOutputChanged() override;
+  void OnOutputExposed() override { wholeShown_ = false; }
 
   // The last frame drawn, read back from the output; empty before the first frame.
   Pixels ReadPixels();
@@ -50,8 +57,14 @@ class SdlRenderer final : public Renderer {
   std::size_t CachedTextLines() const { return texts_.LineCount(); }
   // Whether only changed areas are drawn again (windows whose renderer can draw into a texture).
   bool RedrawsChangedAreas() const { return partial_; }
+  // How many leading commands of the last frame came from the backdrop layer (0: none).
+  std::size_t BackdropCommands() const { return backdropCount_; }
   // The areas drawn for the last frame, in output pixels.
-  const std::vector<PixelBox>& LastDrawnAreas() const { return drawnAreas_; }
+  std::span<const PixelBox> LastDrawnAreas() const override { return drawnAreas_; }
+  // Whether the window is sent only the parts of a frame that changed.
+  bool ShowsChangedAreas() const { return subPresent_ != nullptr; }
+  // What the last Present sent the window (output pixels): all of it, or the parts that changed.
+  const std::vector<PixelBox>& LastShownAreas() const { return shownAreas_; }
   // Where the last frame put the glyphs of text command `command` (an index into the list's
   // commands), in output pixels, before any clip: none for other commands and blank texts.
   // Valid until the next frame is drawn.
@@ -81,8 +94,17 @@ class SdlRenderer final : public Renderer {
   PixelBox MeshBounds(const DrawList& list, const DrawCommand& command, const Letterbox& box) const;
   PixelBox PlaceText(const TextRun& run, const Letterbox& box, Vec2& outline);
   std::vector<Footprint> Footprints(const DrawList& list) const;
-  // Draws every command that touches `area`, clipped to it, over a fresh background.
-  void RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area);
+  // Draws every command from `from` on that touches `area`, clipped to it, over a fresh
+  // background or, when `from` is not 0, over the backdrop layer holding the commands before it.
+  void RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area, std::size_t from = 0,
+                  std::size_t to = std::numeric_limits<std::size_t>::max());
+  // Keeps the backdrop layer in step with the frame: dropped when a command it holds changed,
+  // drawn (again) once a longer run of leading commands has settled.
+  void UpdateBackdrop(const DrawList& list, const Letterbox& box, const std::vector<Footprint>& frame,
+                      std::uint64_t setting);
+  void DropBackdrop();
+  // Has the sprite cache rasterise, side by side, the new art this frame's areas will draw.
+  void PrepareSprites(const DrawList& list, const Letterbox& box);
   void DrawMesh(const DrawList& list, const DrawCommand& command, const Letterbox& box);
   // Draws the scratch mesh as one rectangle copy when it is an upright, evenly coloured quad; false
   // when it is anything else.
@@ -91,6 +113,8 @@ class SdlRenderer final : public Renderer {
   // A canvas of the output's size; false when the renderer cannot draw into one.
   bool EnsureCanvas(int width, int height);
   void DropCanvas();
+  // Copies the canvas into the back buffer: the drawn areas when only they will be shown, else all.
+  void CopyCanvasOut(const PixelBox& output);
 
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;  // owned; only for the off-screen renderer
@@ -107,9 +131,20 @@ class SdlRenderer final : public Renderer {
   int canvasHeight_ = 0;
   DamageTracker damage_;
   std::vector<PixelBox> drawnAreas_;
+  SDL_Texture* backdrop_ = nullptr;
+  std::size_t backdropCount_ = 0;
+  std::vector<Footprint> backdropCommands_;
+  std::uint64_t backdropSetting_ = 0;
+  BackdropPlan backdropPlan_;
+  std::unique_ptr<SubBufferPresenter> subPresent_;
+  // The window shows a whole frame of ours, so the next can be shown in parts.
+  bool wholeShown_ = false;
+  bool showParts_ = false;
+  std::vector<PixelBox> shownAreas_;
   // This frame's placement, reused between frames to spare allocations.
   std::vector<Placed> placed_;
   std::vector<PlacedLine> lines_;
+  std::vector<SdlSpriteCache::Wanted> wanted_;
   std::vector<SDL_Vertex> vertexScratch_;
   std::vector<int> indexScratch_;
 };

@@ -4,9 +4,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/render/SpriteInfo.h"
@@ -18,6 +21,7 @@ constexpr int kMaxRaster = 4096;
 constexpr int kMinRaster = 8;
 constexpr std::int64_t kIdleFrames = 600;
 constexpr std::size_t kSoftLimit = 256;
+constexpr unsigned kMaxThreads = 4;
 
 // The smallest step of sqrt(2) (from kMinRaster) at or above `size`.
 int Bucket(float size) {
@@ -59,24 +63,76 @@ const std::vector<unsigned char>* SdlSpriteCache::FileBytes(const std::string& p
   return &files_.emplace(path, std::move(bytes)).first->second;
 }
 
-SDL_Texture* SdlSpriteCache::Load(const std::string& path, int width, int height) {
-  const std::vector<unsigned char>* bytes = FileBytes(path);
-  SDL_Surface* surface = nullptr;
-  if (bytes && !bytes->empty()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    // Neither loader closes the stream here.
-    surface = width > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
-    SDL_RWclose(rw);
-  }
+SDL_Surface* SdlSpriteCache::Decode(const std::vector<unsigned char>* bytes, int width, int height) {
+  if (!bytes || bytes->empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  // Neither loader closes the stream here.
+  SDL_Surface* surface = width > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+  SDL_RWclose(rw);
+  return surface;
+}
+
+SDL_Texture* SdlSpriteCache::ToTexture(const std::string& path, SDL_Surface* surface, const char* error) {
   if (!surface) {
     if (failed_.insert(path).second)
-      Log::Warning("sprite could not be drawn: " + path + " (" + IMG_GetError() + ")");
+      Log::Warning("sprite could not be drawn: " + path + " (" + (error ? error : "") + ")");
     return nullptr;
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return texture;
+}
+
+SDL_Texture* SdlSpriteCache::Load(const std::string& path, int width, int height) {
+  SDL_Surface* surface = Decode(FileBytes(path), width, height);
+  return ToTexture(path, surface, surface ? nullptr : IMG_GetError());
+}
+
+void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
+  struct Job {
+    std::tuple<std::string, int, int> key;
+    const std::vector<unsigned char>* bytes = nullptr;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+  };
+  std::vector<Job> jobs;
+  for (const Wanted& w : wanted) {
+    if (!w.sprite || !SpriteIsVector(w.sprite)) continue;
+    std::string path = SpriteFilePath(w.sprite);
+    if (path.empty() || failed_.contains(path)) continue;
+    int width = 0;
+    int height = 0;
+    RasterSize(w.pixelSize, width, height);
+    auto key = std::make_tuple(std::move(path), width, height);
+    if (textures_.contains(key)) continue;
+    if (std::any_of(jobs.begin(), jobs.end(), [&key](const Job& j) { return j.key == key; })) continue;
+    Job job;
+    job.bytes = FileBytes(std::get<0>(key));
+    job.key = std::move(key);
+    jobs.push_back(std::move(job));
+  }
+  // One new sprite is drawn as soon alone; threads pay off for a screenful.
+  const unsigned threads = std::min<unsigned>(
+      {kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(jobs.size())});
+  if (threads < 2) return;
+  std::atomic<std::size_t> next{0};
+  const auto work = [&jobs, &next] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      Job& job = jobs[i];
+      job.surface = Decode(job.bytes, std::get<1>(job.key), std::get<2>(job.key));
+      if (!job.surface) job.error = IMG_GetError();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  // Textures belong to the renderer's thread, in the order the frame asked for them.
+  for (Job& job : jobs) {
+    SDL_Texture* texture = ToTexture(std::get<0>(job.key), job.surface, job.error.c_str());
+    textures_.emplace(std::move(job.key), Entry{texture, frame_});
+  }
 }
 
 SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize) {

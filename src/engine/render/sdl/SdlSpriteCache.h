@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -28,6 +29,14 @@ class SdlSpriteCache {
 
   // The texture for drawing `sprite` over `pixelSize` output pixels; none when it cannot be loaded.
   SDL_Texture* Get(const Sprite* sprite, Vec2 pixelSize);
+  // What a frame is about to draw: the vector sprites among them not rasterised yet are
+  // rasterised at once, side by side on several threads, so a first frame full of new art does
+  // not wait for each in turn. Get then finds them; it would make the same textures alone.
+  struct Wanted {
+    const Sprite* sprite = nullptr;
+    Vec2 pixelSize;
+  };
+  void Prepare(const std::vector<Wanted>& wanted);
   // Called once per frame; frees what has not been used recently.
   void EndFrame();
   void Clear();
@@ -43,6 +52,10 @@ class SdlSpriteCache {
   };
   const std::vector<unsigned char>* FileBytes(const std::string& path);
   SDL_Texture* Load(const std::string& path, int width, int height);
+  // The image of a sprite file, rasterised at width x height when they are not 0; none (with the
+  // reason in SDL's error) when it cannot be read. Safe on any thread once the bytes are read.
+  static SDL_Surface* Decode(const std::vector<unsigned char>* bytes, int width, int height);
+  SDL_Texture* ToTexture(const std::string& path, SDL_Surface* surface, const char* error);
 
   SDL_Renderer* renderer_;
   std::map<std::tuple<std::string, int, int>, Entry> textures_;
