@@ -1,16 +1,21 @@
 #include "engine/platform/StoreReview.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPage.h"
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <cstring>
 #include <thread>
+
+extern char** environ;
+#endif
+
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/RunReset.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -42,6 +47,15 @@ bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser page the store page opens in a new tab; a browser that blocks the tab gets the link
+// shown on the page instead.
+bool Launch(const std::string& url) {
+  if (WebPage::OpenLink(url)) return true;
+  Log::Info("store review: the browser kept the store page from opening a tab; the page shows its link");
+  return false;
+}
+#else
 // The URL goes to the handler as one argument of its own; no shell ever sees it.
 bool Launch(const std::string& url) {
   const char* program = "xdg-open";
@@ -61,6 +75,7 @@ bool Launch(const std::string& url) {
   }).detach();
   return true;
 }
+#endif
 
 }  // namespace
 
