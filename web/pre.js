@@ -158,6 +158,43 @@
     });
   }
   Module['pulsegymSync'] = sync;
+
+  // A page that hides may be frozen or closed before a write-back's first round trip: the save's
+  // own files go into the database at once, in one transaction asked for right here, and the usual
+  // write-back follows for the rest (log, analytics, files moved aside). Same records as IDBFS
+  // writes, so that write-back finds them current.
+  var SAVE_FILES = ['prefs.db', 'prefs.db-wal', 'prefs.db-shm'];
+  function flushNow() {
+    if (!storage.persistent) return;
+    var db = IDBFS.dbs[SAVE_ROOT];
+    if (db) {
+      try {
+        var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        SAVE_FILES.forEach(function (name) {
+          var path = storage.folder + '/' + name;
+          var stat;
+          try {
+            stat = FS.stat(path);
+          } catch (error) {
+            return;  // no such file (yet)
+          }
+          if (!FS.isFile(stat.mode)) return;
+          var contents = MEMFS.getFileDataAsTypedArray(FS.lookupPath(path).node).slice();
+          store.put({ 'timestamp': stat.mtime, 'mode': stat.mode, 'contents': contents }, path);
+        });
+        transaction.onerror = function (event) {
+          console.error('pulsegym: the save could not be kept as the page hid: ' + describe(transaction.error));
+          event.preventDefault();
+        };
+        if (transaction.commit) transaction.commit();
+      } catch (error) {
+        console.error('pulsegym: the save could not be kept as the page hid: ' + describe(error));
+      }
+    }
+    sync();
+  }
+  Module['pulsegymFlushNow'] = flushNow;
   // Resolves once every write asked for so far has ended (tests wait on it before a reload).
   Module['pulsegymSynced'] = function () {
     return new Promise(function (resolve) {

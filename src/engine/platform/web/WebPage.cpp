@@ -54,6 +54,10 @@ EM_JS(void, pulsegym_js_sync, (), {
   if (Module['pulsegymSync']) Module['pulsegymSync']();
 });
 
+EM_JS(void, pulsegym_js_flush_now, (), {
+  if (Module['pulsegymFlushNow']) Module['pulsegymFlushNow']();
+});
+
 EM_JS(void, pulsegym_js_started, (), {
   if (Module['pulsegymStarted']) Module['pulsegymStarted']();
 });
@@ -276,7 +280,7 @@ EMSCRIPTEN_KEEPALIVE void pulsegym_page_visibility(int visible) {
     // again); both reach the store before the browser may freeze or close the page.
     if (app->HasFocus()) app->SetFocus(false);
     app->SetPause(true);
-    WebPage::RequestSync();
+    if (WebPage::SaveIsKept()) pulsegym_js_flush_now();
     return;
   }
   if (!s.hidden) return;
