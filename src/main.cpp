@@ -195,13 +195,13 @@ int RunInPage(CommandLine cl, std::chrono::steady_clock::time_point programStart
     return RefuseStart(cl, host->StartError());
   }
   engine::Log::Info("data folder: " + cl.dataDir.string());
-  engine::WindowRunner window(host->App());
-  if (!window.Open(engine::WebPage::CanvasWindow(programStart))) {
+  auto window = std::make_unique<engine::WindowRunner>(host->App());
+  if (!window->Open(engine::WebPage::CanvasWindow(programStart))) {
     engine::WebPage::Notice("Pulse Gym cannot draw in this browser (see the console).");
     return kExitNoWindow;
   }
   host->Boot();
-  engine::WebPage::Run(window, AnswerPageQuery);
+  engine::WebPage::Run(std::move(window), std::shared_ptr<GameHost>(std::move(host)), AnswerPageQuery);
 }
 #endif
 

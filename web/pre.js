@@ -64,9 +64,8 @@
     storage.persistent = false;
     storage.folder = MEMORY_ROOT + '/' + FOLDER;
     storage.reason = why;
-    console.warn('pulsegym: the browser keeps no save: ' + why);
-    notice('This browser does not let the page keep your progress (' + why + '). ' +
-           'You can play, but the progress is gone when the page closes.');
+    console.warn('pulsegym: the progress is not kept: ' + why);
+    notice('Your progress is not kept here: ' + why + '. You can play, but it is gone when the page closes.');
   }
 
   Module['pulsegymKeepNothing'] = useMemory;
@@ -85,7 +84,8 @@
       return new Promise(function () {});
     }).catch(function (error) {
       clearTimeout(timer);
-      onRefused(error && error.name === 'AbortError' ? 'Pulse Gym is open in another tab' : describe(error));
+      onRefused(error && error.name === 'AbortError' ? 'Pulse Gym is open in another tab'
+                                                     : 'the browser could not lock the save: ' + describe(error));
     });
   }
 
@@ -105,18 +105,29 @@
       }
       removeRunDependency('pulsegym-save');
     }
-    var timer = setTimeout(function () { settle('the browser storage did not answer'); }, STORAGE_TIMEOUT_MS);
+    var timer = setTimeout(function () { settle('the browser\'s storage did not answer'); }, STORAGE_TIMEOUT_MS);
+    var database = null;
+    try {
+      database = typeof indexedDB !== 'undefined' ? indexedDB : null;
+    } catch (error) {
+      database = null;  // some browsers throw here when the page may keep nothing
+    }
+    if (!database) {
+      clearTimeout(timer);
+      settle('this browser gives the page no storage');
+      return;
+    }
     claimSave(function () {
       try {
         FS.mkdir(SAVE_ROOT);
         FS.mount(IDBFS, {}, SAVE_ROOT);
         FS.syncfs(true, function (error) {
           clearTimeout(timer);
-          settle(error ? describe(error) : '');
+          settle(error ? 'the browser\'s storage refused: ' + describe(error) : '');
         });
       } catch (error) {
         clearTimeout(timer);
-        settle(describe(error));
+        settle('the browser\'s storage refused: ' + describe(error));
       }
     }, function (why) {
       clearTimeout(timer);

@@ -9,7 +9,8 @@ Serves the build folder on 127.0.0.1, drives Chromium through chromedriver's Web
      and completes the guide's first step;
   3. the save reaches the browser's storage: after a reload the balance and the guide are back;
   4. a progress made just before a reload survives it too (the page saves as it hides);
-  5. a browser that keeps no storage shows a notice, and the game still plays, keeping nothing.
+  5. a second tab of the game, and a browser that keeps no storage, show a notice and play on,
+     keeping nothing.
 
 Prints one line per check, the figures (time to the first frame, memory, run time) and a closing
 "N passed, N failed" line; exits non-zero on any failure. --screenshot FILE saves the phone screen
@@ -97,6 +98,7 @@ class Browser:
             args.append("--no-sandbox")
         capabilities = {"capabilities": {"alwaysMatch": {
             "browserName": "chrome",
+            "goog:loggingPrefs": {"browser": "ALL"},
             "goog:chromeOptions": {
                 "binary": chromium,
                 "args": args,
@@ -157,6 +159,13 @@ class Browser:
                 {"type": "pointerUp", "button": 0},
             ]}]})
         self.call("DELETE", "/actions")
+
+    def console(self):
+        """The page's console lines since the last call."""
+        try:
+            return [entry.get("message", "") for entry in self.call("POST", "/se/log", {"type": "browser"}) or []]
+        except WebDriverError:
+            return []
 
     def screenshot(self):
         return base64.b64decode(self.call("GET", "/screenshot"))
@@ -345,12 +354,12 @@ def play_and_reload(browser, url, checks, figures, screenshot):
     if not checks.expect(ms is not None, "the reloaded page draws its first frame"):
         return
     figures["reload_first_frame_ms"] = round(ms)
-    wait_for(lambda: browser.query("guide WarmUp") == "Starting", 20)
+    wait_for(lambda: browser.query("guide Energy") == "Completed", 20)
     checks.expect(number(browser.query("gold")) == 100, "after the reload the energy is back",
                   browser.query("gold"))
-    checks.expect(browser.query("guide Energy") == "Completed" and browser.query("guide WarmUp") == "Starting",
-                  "after the reload the guide is on its next step",
-                  "%s, %s" % (browser.query("guide Energy"), browser.query("guide WarmUp")))
+    # As after a restart on a desktop: the completed step is stored, the next one starts again later.
+    checks.expect(browser.query("guide Energy") == "Completed", "after the reload the guide's first step is done",
+                  browser.query("guide Energy"))
     checks.expect(browser.query("visible GuideWindow/BtnRoot/btn_energy") == "false",
                   "the guide no longer points at the energy button")
     time.sleep(1.0)  # the counting header settles
@@ -363,16 +372,27 @@ def play_and_reload(browser, url, checks, figures, screenshot):
             f.write(png)
 
     # Progress made a moment before the page goes away: the page saves while it hides.
-    x, y = energy_button_point(browser)
-    for _ in range(3):
-        browser.tap(x, y)
-    wait_for(lambda: number(browser.query("gold")) == 400, 10)
-    checks.expect(number(browser.query("gold")) == 400, "three more taps pay 300", browser.query("gold"))
+    browser.tap(*energy_button_point(browser))
+    paid = wait_for(lambda: number(browser.query("gold")) == 200 and browser.query("guide WarmUp") == "Starting", 10)
+    checks.expect(paid, "another tap pays 100 and the guide's next step starts",
+                  "gold %s, guide %s" % (browser.query("gold"), browser.query("guide WarmUp")))
     browser.reload()
     if checks.expect(first_frame(browser) is not None, "the page reloaded at once draws again"):
         wait_for(lambda: number(browser.query("gold")) is not None, 20)
-        checks.expect(number(browser.query("gold")) == 400, "progress made just before a reload survives it",
+        checks.expect(number(browser.query("gold")) == 200, "progress made just before a reload survives it",
                       browser.query("gold"))
+
+    # A second tab of the game plays without keeping anything: the first one holds the save.
+    first_tab = browser.call("GET", "/window")
+    browser.call("POST", "/window", {"handle": browser.call("POST", "/window/new", {"type": "tab"})["handle"]})
+    browser.go(url)
+    if checks.expect(first_frame(browser) is not None, "a second tab draws the game too"):
+        notice = browser.js("var n = document.getElementById('notice'); return n.hidden ? '' : n.textContent;")
+        checks.expect("open in another tab" in (notice or "") and
+                      browser.js("return Module.pulsegymStorage.persistent;") is False,
+                      "a second tab keeps nothing and says why", repr(notice))
+    browser.call("DELETE", "/window")
+    browser.call("POST", "/window", {"handle": first_tab})
 
 
 def play_without_storage(browser, url, checks):
@@ -380,11 +400,11 @@ def play_without_storage(browser, url, checks):
     if not checks.expect(first_frame(browser) is not None, "without storage the game still draws"):
         return
     notice = browser.js("var n = document.getElementById('notice'); return n.hidden ? '' : n.textContent;")
-    checks.expect("does not let the page keep your progress" in (notice or ""),
+    checks.expect("Your progress is not kept here" in (notice or ""),
                   "a browser that keeps nothing gets a notice on the page", repr(notice))
     checks.expect(browser.js("return Module.pulsegymStorage.persistent;") is False, "nothing is kept")
-    checks.expect(number(browser.query("log \"the browser keeps no save\"")) == 1, "the log says why",
-                  browser.query("log \"the browser keeps no save\""))
+    checks.expect(number(browser.query("log \"web: the progress is not kept\"")) == 1, "the log says why",
+                  browser.query("log \"web: the progress is not kept\""))
     wait_for(lambda: browser.query("guide Energy") == "Starting", 20)
     browser.tap(*energy_button_point(browser))
     checks.expect(wait_for(lambda: number(browser.query("gold")) == 100, 10), "the game plays without storage",

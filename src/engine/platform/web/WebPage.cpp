@@ -115,7 +115,9 @@ std::string ReadPageText(PageText which) {
 constexpr double kBrowserPacedRate = 1000.0;
 
 struct PageState {
-  WindowRunner* window = nullptr;
+  // Declared in this order so that, were the state ever destroyed, the window would go first.
+  std::shared_ptr<void> owner;
+  std::unique_ptr<WindowRunner> window;
   WebPage::QueryHandler query;
   std::unique_ptr<SyncedPrefs> prefs;
   bool hidden = false;
@@ -231,9 +233,10 @@ WindowOptions WebPage::CanvasWindow(std::chrono::steady_clock::time_point progra
   return options;
 }
 
-void WebPage::Run(WindowRunner& window, QueryHandler query) {
+void WebPage::Run(std::unique_ptr<WindowRunner> window, std::shared_ptr<void> owner, QueryHandler query) {
   PageState& s = State();
-  s.window = &window;
+  s.owner = std::move(owner);
+  s.window = std::move(window);
   s.query = std::move(query);
   WatchSaves();
   Haptics::SetRumble(Vibrate);
@@ -246,8 +249,8 @@ void WebPage::Run(WindowRunner& window, QueryHandler query) {
     // The store the game just opened (a new save, or one moved aside as damaged) is kept at once.
     RequestSync();
   } else {
-    Log::Warning("web: the browser keeps no save (" + StorageProblem() +
-                 "); the game plays, and its progress is gone when the page closes");
+    Log::Warning("web: the progress is not kept: " + StorageProblem() +
+                 "; the game plays, and its progress is gone when the page closes");
   }
   pulsegym_js_started();
   emscripten_set_main_loop(StepFrame, 0, 1);

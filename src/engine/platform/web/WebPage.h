@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/platform/WindowRunner.h"
@@ -46,9 +47,11 @@ class WebPage {
   static WindowOptions CanvasWindow(std::chrono::steady_clock::time_point programStart);
 
   // Installs the page's hooks and gives the frame loop to the browser: every animation frame runs
-  // one frame (WindowRunner::Step); hidden pages get none. Does not return: main's frame stays
-  // alive under the browser's loop, so `window`, its application and the host must live in it.
-  [[noreturn]] static void Run(WindowRunner& window, QueryHandler query);
+  // one frame (WindowRunner::Step); hidden pages get none. Does not return. The page keeps `window`
+  // and `owner` (what the window's application lives on, e.g. the game host) for the rest of the
+  // program's life: nothing on the caller's stack survives the hand-over to the browser.
+  [[noreturn]] static void Run(std::unique_ptr<WindowRunner> window, std::shared_ptr<void> owner,
+                               QueryHandler query);
 
   // Writes the save folder back to the browser's storage. Requests made while a write is under way
   // are folded into one more write after it.
