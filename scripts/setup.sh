@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Pulse Gym builds, tests and runs with (clang and its fuzzer runtime
-# for the fuzz targets).
+# for the fuzz targets; emscripten, dpkg-dev and tcl for the WebAssembly build and its libraries,
+# scripts/web-deps.sh; chromium and its driver for the browser test).
 # Only what is missing is installed; a machine that has everything is left alone.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth locales libgl1-mesa-dri tzdata
   clang libclang-rt-14-dev
+  emscripten dpkg-dev tcl chromium chromium-driver
 )
 
 missing=()

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <string>
 #include <utility>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 
 namespace engine {

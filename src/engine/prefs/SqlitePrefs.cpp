@@ -2,11 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -505,7 +505,7 @@ bool SqlitePrefs::Holds(const std::string& key, const MemoryPrefs::Value& value)
   if (it == values_.Values().end() || it->second.index() != value.index()) return false;
   if (const float* stored = std::get_if<float>(&it->second)) {
     // By bits: -0 is not 0, and a NaN stored stays the same NaN.
-    return std::bit_cast<std::uint32_t>(*stored) == std::bit_cast<std::uint32_t>(std::get<float>(value));
+    return std::memcmp(stored, &std::get<float>(value), sizeof(float)) == 0;
   }
   return it->second == value;
 }

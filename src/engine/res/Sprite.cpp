@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ std::optional<float> Length(std::string_view text) {
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
   float value = 0.0f;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || value <= 0.0f) return std::nullopt;
   const std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
   if (!unit.empty() && unit != "px") return std::nullopt;
@@ -60,7 +61,7 @@ std::optional<Vec2> ViewBoxSize(std::string_view text) {
   const char* end = text.data() + text.size();
   for (float& n : numbers) {
     while (p < end && (IsSpace(*p) || *p == ',')) ++p;
-    auto [next, ec] = std::from_chars(p, end, n);
+    auto [next, ec] = engine::FromChars(p, end, n);
     if (ec != std::errc()) return std::nullopt;
     p = next;
   }

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/DateTime.h"
 
 namespace {
 
 std::optional<double> ParseSeconds(const std::string& text) {
   double value = 0.0;
-  auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto result = engine::FromChars(text.data(), text.data() + text.size(), value);
   if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
   if (!std::isfinite(value) || value < 0.0) return std::nullopt;
   return value;

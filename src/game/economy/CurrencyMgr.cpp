@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "game/frame/Send.h"
 #include "game/store/LocalDataBuffer.h"
@@ -34,7 +35,7 @@ bool IsFiniteBalance(double value, const char* what) {
 
 std::string CurrencyMgr::FormatBalance(double value) {
   char buf[64];
-  const auto result = std::to_chars(buf, buf + sizeof buf, value);
+  const auto result = engine::ToChars(buf, buf + sizeof buf, value);
   return std::string(buf, result.ptr);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/rewards/StoredKey.h"
@@ -15,7 +16,7 @@ namespace {
 
 std::string FloatText(float value) {
   char buf[32];
-  auto result = std::to_chars(buf, buf + sizeof buf, value);
+  auto result = engine::ToChars(buf, buf + sizeof buf, value);
   return std::string(buf, result.ptr);
 }
 

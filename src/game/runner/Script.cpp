@@ -6,6 +6,8 @@
 #include <set>
 #include <system_error>
 
+#include "engine/core/CharConv.h"
+
 namespace {
 
 bool IsNumber(const std::string& text) {
@@ -158,14 +160,14 @@ std::optional<double> Script::Number(std::string_view text) {
   const char* begin = text.data();
   const char* end = text.data() + text.size();
   if (!text.empty() && text.front() == '+') ++begin;
-  auto r = std::from_chars(begin, end, value);
+  auto r = engine::FromChars(begin, end, value);
   if (r.ec != std::errc{} || r.ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
 std::string Script::NumberText(double value) {
   char buffer[32];
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto r = engine::ToChars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, r.ptr);
 }
 

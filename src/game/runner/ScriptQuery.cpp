@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -69,7 +70,7 @@ std::optional<double> QueryValue::ParseNumber(const std::string& text) {
   const char* begin = text.data();
   if (*begin == '+') ++begin;
   double value = 0;
-  auto r = std::from_chars(begin, text.data() + text.size(), value);
+  auto r = engine::FromChars(begin, text.data() + text.size(), value);
   if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
   return value;
 }
@@ -78,7 +79,7 @@ std::string QueryValue::ToText() const {
   switch (kind) {
     case Kind::Number: {
       char buf[64];
-      auto r = std::to_chars(buf, buf + sizeof buf, number);
+      auto r = engine::ToChars(buf, buf + sizeof buf, number);
       return std::string(buf, r.ptr);
     }
     case Kind::Bool:

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 
 #ifndef PULSEGYM_VERSION
@@ -25,7 +26,7 @@ std::string_view Trim(std::string_view text) {
 // Numbers are read in the "C" form whatever the user's locale is, like the save.
 std::optional<double> ParseNumber(std::string_view text) {
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/RunReset.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/store/LocalDataBufferDriver.h"
@@ -125,7 +126,7 @@ std::string LocalDataBuffer::FormatDouble(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char buf[64];
-  auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  auto result = engine::ToChars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
   std::string text(buf, result.ptr);
   for (char& c : text) {
     if (c == 'e') c = 'E';
@@ -141,7 +142,7 @@ std::optional<double> LocalDataBuffer::ParseDouble(std::string_view text) {
   if (text == "-Infinity") return -HUGE_VAL;
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0.0;
-  auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto result = engine::FromChars(text.data(), text.data() + text.size(), value);
   if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || text.empty())
     return std::nullopt;
   return value;

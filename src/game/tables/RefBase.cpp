@@ -9,6 +9,8 @@
 #include <system_error>
 #include <typeinfo>
 
+#include "engine/core/CharConv.h"
+
 namespace ref_parse {
 
 namespace {
@@ -39,7 +41,8 @@ std::optional<N> Real(std::string_view text, std::string* why) {
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   N value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  auto [end, ec] =
+      engine::FromChars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     if (why) *why = "the number is out of range";
     return std::nullopt;
