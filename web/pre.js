@@ -240,7 +240,8 @@
 
   // The back gesture closes the top pop-up, as the phone's back key does: the page keeps one
   // history entry of its own above the game and puts it back after each back.
-  var backGuard = false;
+  // A reload keeps the page on its own entry: it is still there.
+  var backGuard = !!(history.state && history.state.pulsegym === 'back');
   function guardBack() {
     if (backGuard) return;
     backGuard = true;

@@ -42,6 +42,8 @@ PHONE = {"width": 390, "height": 844, "pixelRatio": 3}
 # Energy/btn_energy, which the guide copies: x from the left, y from the top, reference pixels).
 REFERENCE = (1080.0, 1920.0)
 ENERGY_BUTTON = (850.0, 880.0)
+# MainWindow's btn_setting, at the top right.
+SETTINGS_BUTTON = (1004.0, 100.0)
 FIRST_FRAME_TIMEOUT = 90.0
 
 
@@ -167,13 +169,27 @@ class Browser:
         except WebDriverError:
             return []
 
+    def press_key(self, key):
+        self.call("POST", "/actions", {"actions": [{
+            "type": "key", "id": "keyboard",
+            "actions": [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]}]})
+        self.call("DELETE", "/actions")
+
     def screenshot(self):
         return base64.b64decode(self.call("GET", "/screenshot"))
 
-    def rss_bytes(self):
-        """Resident memory of every process of this browser (chromedriver's descendants)."""
+    def rss_bytes(self, only=""):
+        """Resident memory of the processes of this browser (chromedriver's descendants), or of
+        those whose command line holds `only`."""
         total = 0
         for pid in descendants(self.driver.pid):
+            if only:
+                try:
+                    with open("/proc/%d/cmdline" % pid, "rb") as f:
+                        if only.encode() not in f.read():
+                            continue
+                except OSError:
+                    continue
             try:
                 with open("/proc/%d/status" % pid) as f:
                     for line in f:
@@ -292,13 +308,18 @@ def first_frame(browser, timeout=FIRST_FRAME_TIMEOUT):
 
 
 def energy_button_point(browser):
-    """The energy button's centre in page pixels: the canvas fills the page, the game letterboxes in it."""
+    return reference_point(browser, ENERGY_BUTTON)
+
+
+def reference_point(browser, point):
+    """A point of the game's reference screen in page pixels: the canvas fills the page, the game
+    letterboxes itself in it."""
     rect = browser.js("var r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];")
     left, top, width, height = rect
     scale = min(width / REFERENCE[0], height / REFERENCE[1])
     off_x = (width - REFERENCE[0] * scale) / 2
     off_y = (height - REFERENCE[1] * scale) / 2
-    return left + off_x + ENERGY_BUTTON[0] * scale, top + off_y + ENERGY_BUTTON[1] * scale
+    return left + off_x + point[0] * scale, top + off_y + point[1] * scale
 
 
 def number(text):
@@ -344,10 +365,14 @@ def play_and_reload(browser, url, checks, figures, screenshot):
                   "gold %s, guide %s (tapped at %.0f,%.0f)" % (browser.query("gold"), browser.query("guide Energy"),
                                                                x, y))
     checks.expect(wait_synced(browser, before), "the save is written back to the browser's storage")
+    checks.expect(browser.js("var a = Module.SDL2 && Module.SDL2.audioContext; return a ? a.state : null;") ==
+                  "running", "the first touch starts the sound",
+                  browser.js("var a = Module.SDL2 && Module.SDL2.audioContext; return a ? a.state : null;"))
 
     figures["js_heap_bytes"] = browser.js("return performance.memory ? performance.memory.usedJSHeapSize : null;")
     figures["wasm_memory_bytes"] = browser.js("return Module.HEAP8 ? Module.HEAP8.length : null;")
     figures["browser_rss_bytes"] = browser.rss_bytes()
+    figures["page_process_rss_bytes"] = browser.rss_bytes("--type=renderer")
 
     browser.reload()
     ms = first_frame(browser)
@@ -370,6 +395,21 @@ def play_and_reload(browser, url, checks, figures, screenshot):
         os.makedirs(os.path.dirname(os.path.abspath(screenshot)), exist_ok=True)
         with open(screenshot, "wb") as f:
             f.write(png)
+
+    # The back gesture and Escape close the top pop-up, as the phone's back key does.
+    for how, back in (("the back gesture", lambda: browser.js("history.back();")),
+                      ("Escape", lambda: browser.press_key("\ue00c"))):
+        browser.tap(*reference_point(browser, SETTINGS_BUTTON))
+        opened = wait_for(lambda: "SettingWindow" in (browser.query("open") or ""), 5)
+        checks.expect(opened, "the settings button opens the settings (for %s)" % how, browser.query("open"))
+        back()
+        closed = wait_for(lambda: "SettingWindow" not in (browser.query("open") or "SettingWindow"), 5)
+        checks.expect(closed, "%s closes the settings" % how, browser.query("open"))
+        time.sleep(0.5)  # the closing animation
+    checks.expect(browser.js("return location.pathname.endsWith('/index.html');") is True and
+                  browser.js("return history.length;") <= 3,
+                  "the back gesture stays on the game's page, on one history entry of its own",
+                  "history length %s" % browser.js("return history.length;"))
 
     # Progress made a moment before the page goes away: the page saves while it hides.
     browser.tap(*energy_button_point(browser))
