@@ -10,7 +10,9 @@ Serves the build folder on 127.0.0.1, drives Chromium through chromedriver's Web
   3. the save reaches the browser's storage: after a reload the balance and the guide are back;
   4. a progress made just before a reload survives it too (the page saves as it hides);
   5. a second tab of the game, and a browser that keeps no storage, show a notice and play on,
-     keeping nothing.
+     keeping nothing;
+  6. the back gesture and Escape close a pop-up; a store page the browser blocks shows as a link;
+  7. once loaded, the page plays with the server gone (the service worker's copy).
 
 Prints one line per check, the figures (time to the first frame, memory, run time) and a closing
 "N passed, N failed" line; exits non-zero on any failure. --screenshot FILE saves the phone screen
@@ -104,6 +106,8 @@ class Browser:
             "goog:chromeOptions": {
                 "binary": chromium,
                 "args": args,
+                # The pop-up blocker on, as for a player.
+                "excludeSwitches": ["disable-popup-blocking"],
                 "mobileEmulation": {
                     "deviceMetrics": dict(PHONE, touch=True),
                     "userAgent": ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 "
@@ -422,6 +426,14 @@ def play_and_reload(browser, url, checks, figures, screenshot):
         checks.expect(number(browser.query("gold")) == 200, "progress made just before a reload survives it",
                       browser.query("gold"))
 
+    # A link the game opens (the store page) without a touch just before is blocked as a pop-up:
+    # the page shows it instead.
+    opened = browser.js("return Module.pulsegymOpenLink('https://pulsegym.io/');")
+    notice = browser.js("var n = document.getElementById('notice'); return n.hidden ? '' : n.innerHTML;")
+    checks.expect(opened is False and 'href="https://pulsegym.io/"' in (notice or ""),
+                  "a store page the browser will not open in a tab shows as a link", repr(notice))
+    browser.js("document.getElementById('notice').hidden = true;")
+
     # A second tab of the game plays without keeping anything: the first one holds the save.
     first_tab = browser.call("GET", "/window")
     browser.call("POST", "/window", {"handle": browser.call("POST", "/window/new", {"type": "tab"})["handle"]})
@@ -433,6 +445,23 @@ def play_and_reload(browser, url, checks, figures, screenshot):
                       "a second tab keeps nothing and says why", repr(notice))
     browser.call("DELETE", "/window")
     browser.call("POST", "/window", {"handle": first_tab})
+
+
+def play_offline(browser, url, server, checks):
+    """Once loaded, the page plays without the server: the service worker keeps a copy."""
+    ready = wait_for(lambda: browser.js_async(
+        "var done = arguments[arguments.length - 1];"
+        "if (!navigator.serviceWorker || !navigator.serviceWorker.controller) { done(0); return; }"
+        "caches.open('pulsegym-v1').then(function (c) { return c.keys(); })"
+        ".then(function (k) { done(k.length); }, function () { done(0); });") >= 6, 30, 0.5)
+    if not checks.expect(ready, "a service worker keeps a copy of the game"):
+        return
+    server.shutdown()
+    server.server_close()
+    browser.reload()
+    if checks.expect(first_frame(browser) is not None, "with the server gone the page still plays"):
+        wait_for(lambda: number(browser.query("gold")) is not None, 20)
+        checks.expect(number(browser.query("gold")) == 200, "and the save is there", browser.query("gold"))
 
 
 def play_without_storage(browser, url, checks):
@@ -481,14 +510,15 @@ def main():
     url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
     checks, figures = Checks(), {}
     try:
-        browser = Browser(args.chromium, args.chromedriver)
-        try:
-            play_and_reload(browser, url, checks, figures, args.screenshot)
-        finally:
-            browser.close()
         browser = Browser(args.chromium, args.chromedriver, block_storage=True)
         try:
             play_without_storage(browser, url, checks)
+        finally:
+            browser.close()
+        browser = Browser(args.chromium, args.chromedriver)
+        try:
+            play_and_reload(browser, url, checks, figures, args.screenshot)
+            play_offline(browser, url, server, checks)
         finally:
             browser.close()
     except WebDriverError as error:
