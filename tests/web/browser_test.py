@@ -12,7 +12,8 @@ Serves the build folder on 127.0.0.1, drives Chromium through chromedriver's Web
   5. a second tab of the game, and a browser that keeps no storage, show a notice and play on,
      keeping nothing;
   6. the back gesture and Escape close a pop-up; a store page the browser blocks shows as a link;
-  7. once loaded, the page plays with the server gone (the service worker's copy).
+  7. once loaded, the page plays with the server gone (the service worker's copy);
+  8. a damaged save is moved aside and a fresh game starts, as on a desktop.
 
 Prints one line per check, the figures (time to the first frame, memory, run time) and a closing
 "N passed, N failed" line; exits non-zero on any failure. --screenshot FILE saves the phone screen
@@ -464,6 +465,53 @@ def play_offline(browser, url, server, checks):
         checks.expect(number(browser.query("gold")) == 200, "and the save is there", browser.query("gold"))
 
 
+IDB_SCRIPT = """
+var done = arguments[arguments.length - 1], damage = arguments[0];
+var open = indexedDB.open('/save');
+open.onerror = function () { done(null); };
+open.onsuccess = function () {
+  var db = open.result, tx = db.transaction(['FILE_DATA'], 'readwrite'), store = tx.objectStore('FILE_DATA');
+  if (damage) {
+    store.put({timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(damage)},
+              '/save/pulsegym/prefs.db');
+    store.delete('/save/pulsegym/prefs.db-wal');
+    store.delete('/save/pulsegym/prefs.db-shm');
+  }
+  var keys = store.getAllKeys();
+  tx.oncomplete = function () { db.close(); done(keys.result); };
+  tx.onerror = function () { done(null); };
+};
+"""
+
+
+def play_damaged_save(browser, url, checks):
+    """A save the game cannot read is moved aside and a fresh game starts, as on a desktop."""
+    browser.go(url)
+    if not checks.expect(first_frame(browser) is not None, "a page for the damaged-save check draws"):
+        return
+    before = syncs(browser)
+    browser.tap(*energy_button_point(browser))
+    wait_for(lambda: number(browser.query("gold")) == 100, 10)
+    wait_synced(browser, before)
+    # Away from the game (another page of the same site), the stored save file is overwritten.
+    browser.go(url.replace("index.html", "icon.svg"))
+    keys = browser.js_async(IDB_SCRIPT, "this is not a Pulse Gym save, nor any database")
+    if not checks.expect(keys and "/save/pulsegym/prefs.db" in keys, "the stored save could be damaged", repr(keys)):
+        return
+    browser.go(url)
+    if not checks.expect(first_frame(browser) is not None, "a damaged save does not stop the page"):
+        return
+    wait_for(lambda: browser.query("guide Energy") == "Starting", 20)
+    checks.expect(browser.query("gold") == "0" and browser.query("guide Energy") == "Starting",
+                  "a damaged save starts a fresh game", "%s, %s" % (browser.query("gold"), browser.query("guide Energy")))
+    browser.js("Module.pulsegymSync();")
+    time.sleep(0.5)
+    browser.js_async("var done = arguments[arguments.length - 1]; Module.pulsegymSynced().then(done);")
+    browser.go(url.replace("index.html", "icon.svg"))
+    keys = browser.js_async(IDB_SCRIPT, "") or []
+    checks.expect(any(".broken-" in key for key in keys), "the damaged file is kept aside", repr(keys))
+
+
 def play_without_storage(browser, url, checks):
     browser.go(url)
     if not checks.expect(first_frame(browser) is not None, "without storage the game still draws"):
@@ -513,6 +561,11 @@ def main():
         browser = Browser(args.chromium, args.chromedriver, block_storage=True)
         try:
             play_without_storage(browser, url, checks)
+        finally:
+            browser.close()
+        browser = Browser(args.chromium, args.chromedriver)
+        try:
+            play_damaged_save(browser, url, checks)
         finally:
             browser.close()
         browser = Browser(args.chromium, args.chromedriver)
