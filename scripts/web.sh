@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Pulse Gym for the browser into build/web/ and serves it on this machine.
 #
-#   scripts/web.sh                 build (libraries first: scripts/web-deps.sh), then serve on a free
-#                                  port of 127.0.0.1 and print the address; Ctrl-C stops the server
+#   scripts/web.sh                 build (libraries first: scripts/web-deps.sh), then serve on
+#                                  127.0.0.1 (port 8642, or a free one when that is taken) and print
+#                                  the address; Ctrl-C stops the server
 #   scripts/web.sh --build-only    build and stop (tests, CI)
 #   scripts/web.sh --serve-only    serve what build/web/ holds, without building
 #   scripts/web.sh --port N        serve on port N
@@ -46,8 +47,22 @@ for file in index.html pulsegym.js pulsegym.wasm; do
 done
 [ "$serve" = 1 ] || { echo "web: built $site/"; exit 0; }
 
+# The browser keeps a save per address, so the same port every time keeps the same game; when it is
+# taken, any free one.
 if [ -z "$port" ]; then
-  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  port="$(python3 - <<'PY'
+import socket
+for wanted in (8642, 0):
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", wanted))
+    except OSError:
+        continue
+    print(s.getsockname()[1])
+    break
+PY
+)"
+  [ "$port" = 8642 ] || echo "web: port 8642 is taken; this address has a save of its own"
 fi
 echo "web: Pulse Gym at http://127.0.0.1:$port/ (Ctrl-C stops)"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
