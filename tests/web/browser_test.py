@@ -401,6 +401,17 @@ def play_and_reload(browser, url, checks, figures, screenshot):
         with open(screenshot, "wb") as f:
             f.write(png)
 
+    # The page hidden (a phone locked, another tab), as the browser tells it: the game hears it
+    # leave (the time it left is stored, for what it earns while away) and its save is written out.
+    before = syncs(browser)
+    browser.js(VISIBILITY_SCRIPT, "hidden")
+    left = browser.query("pref LeaveGameTimeKey")
+    checks.expect(left and not left.startswith("error") and wait_synced(browser, before),
+                  "a hidden page stores the time it left and writes its save out", repr(left))
+    browser.js(VISIBILITY_SCRIPT, "visible")
+    opened = browser.query("buffer OpenGameTimeKey")
+    checks.expect(opened and left and opened >= left, "shown again, the game opens again", repr(opened))
+
     # The back gesture and Escape close the top pop-up, as the phone's back key does.
     for how, back in (("the back gesture", lambda: browser.js("history.back();")),
                       ("Escape", lambda: browser.press_key("\ue00c"))):
@@ -464,6 +475,13 @@ def play_offline(browser, url, server, checks):
         wait_for(lambda: number(browser.query("gold")) is not None, 20)
         checks.expect(number(browser.query("gold")) == 200, "and the save is there", browser.query("gold"))
 
+
+# What the browser does when a page hides or shows again; a real tab switch cannot be had headless.
+VISIBILITY_SCRIPT = """
+Object.defineProperty(document, 'visibilityState', {value: arguments[0], configurable: true});
+Object.defineProperty(document, 'hidden', {value: arguments[0] === 'hidden', configurable: true});
+document.dispatchEvent(new Event('visibilitychange'));
+"""
 
 IDB_SCRIPT = """
 var done = arguments[arguments.length - 1], damage = arguments[0];
