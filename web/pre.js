@@ -293,6 +293,13 @@
     document.documentElement.classList.add('pulsegym-playing');
   };
 
+  // The frames run so far: "first frame after ...; N frames; frame time mean ...".
+  Module['pulsegymTiming'] = function () {
+    if (!started || !Module['_pulsegym_page_timing']) return null;
+    Module['_pulsegym_page_timing']();
+    return Module['pulsegymTimingText'];
+  };
+
   // A play-script query ("gold", "guide Energy", "pref Gold", "text DataWindow/...") answered from
   // the running game; null before it runs. Reading only: nothing in the game changes.
   Module['pulsegymQuery'] = function (question) {

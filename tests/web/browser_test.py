@@ -78,7 +78,7 @@ class WebDriverError(RuntimeError):
 class Browser:
     """One Chromium session through chromedriver (W3C WebDriver over HTTP)."""
 
-    def __init__(self, chromium, chromedriver, block_storage=False):
+    def __init__(self, chromium, chromedriver, block_storage=False, extra_args=()):
         self.profile = tempfile.mkdtemp(prefix="pulsegym-chromium-")
         self.port = free_port()
         self.driver = subprocess.Popen([chromedriver, "--port=%d" % self.port],
@@ -101,6 +101,7 @@ class Browser:
                 "--window-size=%d,%d" % (PHONE["width"], PHONE["height"])]
         if os.geteuid() == 0:
             args.append("--no-sandbox")
+        args.extend(extra_args)
         capabilities = {"capabilities": {"alwaysMatch": {
             "browserName": "chrome",
             "goog:loggingPrefs": {"browser": "ALL"},
@@ -376,6 +377,7 @@ def play_and_reload(browser, url, checks, figures, screenshot):
 
     figures["js_heap_bytes"] = browser.js("return performance.memory ? performance.memory.usedJSHeapSize : null;")
     figures["wasm_memory_bytes"] = browser.js("return Module.HEAP8 ? Module.HEAP8.length : null;")
+    figures["frames"] = browser.js("return Module.pulsegymTiming();")
     figures["browser_rss_bytes"] = browser.rss_bytes()
     figures["page_process_rss_bytes"] = browser.rss_bytes("--type=renderer")
 

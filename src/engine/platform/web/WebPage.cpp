@@ -89,6 +89,8 @@ EM_JS(void, pulsegym_js_question, (char* out, int size),
 
 EM_JS(void, pulsegym_js_answer, (const char* text), { Module['pulsegymAnswer'] = UTF8ToString(text); });
 
+EM_JS(void, pulsegym_js_timing, (const char* text), { Module['pulsegymTimingText'] = UTF8ToString(text); });
+
 EM_JS(int, pulsegym_js_canvas_size, (int* width, int* height), {
   var canvas = Module['canvas'];
   if (!canvas) return 0;
@@ -323,6 +325,12 @@ EMSCRIPTEN_KEEPALIVE void pulsegym_page_sync_result(int ok, int quota) {
                      : "web: the browser did not take the save; the latest progress is not kept");
   }
   s.syncFailing = true;
+}
+
+// The frames run so far, as --timing prints them on a desktop.
+EMSCRIPTEN_KEEPALIVE void pulsegym_page_timing() {
+  engine::PageState& s = engine::State();
+  pulsegym_js_timing(s.window ? s.window->Timing().Describe().c_str() : "");
 }
 
 EMSCRIPTEN_KEEPALIVE void pulsegym_page_query() {
