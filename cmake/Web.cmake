@@ -68,8 +68,12 @@ add_link_options(-fexceptions)
 # usual search, the program standing in /) and the host's text font where the game looks for it.
 function(pulsegym_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  file(WRITE ${PROJECT_BINARY_DIR}/web-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
+    # SDL's audio back end calls these from its JavaScript; Emscripten's own SDL port would add them.
+    # Their names start with a dollar sign, so they travel in a file rather than through the shell.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web-library-functions.json"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/resources@/resources")
   file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*)
   set(font_folder /usr/share/fonts/truetype/dejavu)

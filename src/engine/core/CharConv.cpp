@@ -165,7 +165,9 @@ std::from_chars_result Parse(const char* first, const char* last, T& value, std:
   const std::optional<Scan> scan = ScanNumber(first, last, format);
   if (!scan) return {first, std::errc::invalid_argument};
   const std::string text(first, scan->end);
-  const T read = ReadC<T>(text.c_str());
+  T read = ReadC<T>(text.c_str());
+  // Not every C library keeps the sign of a NaN it reads.
+  if (scan->special) read = std::copysign(read, *first == '-' ? T(-1) : T(1));
   // Too large or too small to be told from infinity or zero: out of range, the value untouched.
   if (!scan->special && (std::isinf(read) || (read == 0 && scan->nonzero))) {
     return {scan->end, std::errc::result_out_of_range};
