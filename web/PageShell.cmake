@@ -8,13 +8,8 @@
 # background); draw them again when the SVG changes.
 set(PULSEGYM_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR})
 
-# SDL's audio calls two of Emscripten's JavaScript helpers that only its own SDL port would pull
-# in: without them the first sound throws and stops the frame loop. (A file, since "$" does not
-# survive the quoting through CMake, Ninja and the shell.)
-target_link_options(pulsegym PRIVATE "SHELL:--pre-js ${PULSEGYM_WEB_SHELL}/pre.js" "-lidbfs.js"
-                    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PULSEGYM_WEB_SHELL}/sdl-library-funcs.json")
-set_property(TARGET pulsegym APPEND PROPERTY LINK_DEPENDS ${PULSEGYM_WEB_SHELL}/pre.js
-                                                          ${PULSEGYM_WEB_SHELL}/sdl-library-funcs.json)
+target_link_options(pulsegym PRIVATE "SHELL:--pre-js ${PULSEGYM_WEB_SHELL}/pre.js" "-lidbfs.js")
+set_property(TARGET pulsegym APPEND PROPERTY LINK_DEPENDS ${PULSEGYM_WEB_SHELL}/pre.js)
 
 foreach(shell_file index.html manifest.webmanifest sw.js icon-192.png icon-512.png)
   configure_file(${PULSEGYM_WEB_SHELL}/${shell_file} ${PROJECT_BINARY_DIR}/${shell_file} COPYONLY)
