@@ -254,9 +254,16 @@
     guardBack();
   });
 
-  // Browsers start sound only after a touch, a click or a key; the first one wakes it up.
+  // Browsers start sound only after a touch, a click or a key; the first one wakes it up. It also
+  // asks that the save be kept even when the device runs short of space (browsers that grant it
+  // without asking do so for a page in use).
+  var askedToPersist = false;
   function onGesture() {
     guardBack();
+    if (!askedToPersist && storage.persistent && navigator.storage && navigator.storage.persist) {
+      askedToPersist = true;
+      navigator.storage.persist().catch(function () {});
+    }
     var sdl = Module['SDL2'];
     var audio = sdl && sdl.audioContext;
     if (audio && audio.state === 'suspended' && audio.resume) audio.resume();
@@ -273,6 +280,8 @@
   // --- Links, first frame, questions --------------------------------------------------------------
 
   Module['pulsegymOpenLink'] = function (url) {
+    url = String(url);
+    if (!/^https?:\/\/[^\s]+$/i.test(url)) return false;  // web pages only, never script
     var tab = null;
     try {
       tab = window.open(url, '_blank');
