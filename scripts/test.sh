@@ -2,9 +2,11 @@
 # Sets up the machine, builds Pulse Gym and runs every test. Exits non-zero on any failure.
 #
 # By default the whole suite runs twice, on the debug build and then under AddressSanitizer and
-# UBSan (the asan preset), and then every fuzz target runs for a short while (scripts/fuzz.sh, when
-# clang with libFuzzer is installed). PULSEGYM_PRESET=NAME runs that one preset only (`fuzz` runs
-# the fuzz targets); PULSEGYM_FUZZ_SECONDS sets the time per fuzz target (default 20).
+# UBSan (the asan preset), then every fuzz target runs for a short while (scripts/fuzz.sh, when
+# clang with libFuzzer is installed), and then the browser build is played in headless Chromium
+# (`web`: scripts/web.sh --build-only and tests/web/browser_test.py, when Emscripten, Chromium and
+# chromedriver are installed). PULSEGYM_PRESET=NAME runs that one preset only (`fuzz` runs the fuzz
+# targets, `web` the browser step); PULSEGYM_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +19,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 if [ -n "${PULSEGYM_PRESET:-}" ]; then
   presets=("$PULSEGYM_PRESET")
 else
-  presets=(debug asan fuzz)
+  presets=(debug asan fuzz web)
 fi
 
 # The window tests need a display: without one, give them a virtual one when it can start here.
@@ -30,7 +32,33 @@ fi
 # leak options (tests/lsan.supp) come from CTest itself, so a plain ctest run has them too.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The browser build is built once and played in a real browser; without the tools it says so and
+# goes on.
+web_step() {
+  local tool missing=()
+  for tool in emcc chromium chromedriver python3; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "test: browser step skipped: ${missing[*]} not installed"
+    return
+  fi
+  echo "test: preset web (the browser build in headless Chromium)"
+  bash scripts/web.sh --build-only
+  local status=0
+  python3 tests/web/browser_test.py || status=$?
+  if [ "$status" = 77 ]; then
+    echo "test: browser step skipped (see the line above)"
+  elif [ "$status" != 0 ]; then
+    return "$status"
+  fi
+}
+
 for preset in "${presets[@]}"; do
+  if [ "$preset" = web ]; then
+    web_step
+    continue
+  fi
   if [ "$preset" = fuzz ]; then
     bash scripts/fuzz.sh "${PULSEGYM_FUZZ_SECONDS:-20}"
     continue

@@ -19,6 +19,15 @@
 #include "game/runner/Script.h"
 #include "game/runner/ScriptRunner.h"
 
+#ifdef __EMSCRIPTEN__
+#include <memory>
+#include <optional>
+
+#include "engine/platform/web/WebPage.h"
+#include "game/runner/ScriptQuery.h"
+#include "game/services/SdkSettings.h"
+#endif
+
 #ifndef PULSEGYM_VERSION
 #define PULSEGYM_VERSION "dev"
 #endif
@@ -119,6 +128,7 @@ int RunHeadless(const CommandLine& cl) {
   return ExitStatus(host, 0);
 }
 
+#ifndef __EMSCRIPTEN__
 // Plays in a window on the real clock, or with --offscreen in memory without a display (which,
 // having no close button, stops after --seconds or a few seconds).
 int RunWindow(const CommandLine& cl, std::chrono::steady_clock::time_point programStart) {
@@ -147,6 +157,56 @@ int RunWindow(const CommandLine& cl, std::chrono::steady_clock::time_point progr
   }
   return ExitStatus(host, 0);
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// A play-script query asked by the page (tests read the game's state so): the value's text, or
+// "error: " and why.
+std::string AnswerPageQuery(const std::string& question) {
+  std::vector<std::string> words;
+  if (!Script::Tokenize(question, words) || words.empty()) return "error: no query";
+  std::string error;
+  const std::optional<QueryValue> value = ScriptQuery(nullptr).Evaluate(words, error);
+  return value ? value->ToText() : "error: " + error;
+}
+
+// A host on the save folder the page prepared; when the browser's folder cannot hold the save, the
+// game still plays, on a folder in memory, and the page says so.
+std::unique_ptr<GameHost> OpenPageHost(CommandLine& cl) {
+  cl.dataDir = engine::WebPage::SaveFolder();
+  cl.dataDirGiven = true;
+  auto host = std::make_unique<GameHost>(OptionsFrom(cl, false));
+  if (host->StartError().empty() || !engine::WebPage::SaveIsKept()) return host;
+  const std::string why = host->StartError();
+  host.reset();
+  engine::WebPage::KeepNothing("the save in the browser's storage cannot be used");
+  engine::Log::Error("web: " + why + "; the game plays without keeping its progress");
+  cl.dataDir = engine::WebPage::SaveFolder();
+  return std::make_unique<GameHost>(OptionsFrom(cl, false));
+}
+
+// In a browser page: a window that fills the page's canvas, and the browser's animation frames as
+// the frame loop. Returns only when the game cannot start.
+int RunInPage(CommandLine cl, std::chrono::steady_clock::time_point programStart) {
+  // The page names the store page; a services file in the save folder may still name another.
+  if (const std::string page = engine::WebPage::StorePage(); !page.empty()) {
+    SdkSettings::Current().Set("store_page", page);
+  }
+  std::unique_ptr<GameHost> host = OpenPageHost(cl);
+  if (!host->StartError().empty()) {
+    engine::WebPage::Notice("Pulse Gym cannot start: " + host->StartError() + ".");
+    return RefuseStart(cl, host->StartError());
+  }
+  engine::Log::Info("data folder: " + cl.dataDir.string());
+  auto window = std::make_unique<engine::WindowRunner>(host->App());
+  if (!window->Open(engine::WebPage::CanvasWindow(programStart))) {
+    engine::WebPage::Notice("Pulse Gym cannot draw in this browser (see the console).");
+    return kExitNoWindow;
+  }
+  host->Boot();
+  engine::WebPage::Run(std::move(window), std::shared_ptr<GameHost>(std::move(host)), AnswerPageQuery);
+}
+#endif
 
 }  // namespace
 
@@ -171,5 +231,9 @@ int main(int argc, char** argv) {
   if (std::string missing = GameHost::CheckResources(); !missing.empty()) return RefuseStart(cl, missing);
   if (!cl.script.empty()) return RunScript(cl);
   if (cl.headless) return RunHeadless(cl);
+#ifdef __EMSCRIPTEN__
+  return RunInPage(cl, programStart);
+#else
   return RunWindow(cl, programStart);
+#endif
 }

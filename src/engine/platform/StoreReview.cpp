@@ -1,26 +1,21 @@
 #include "engine/platform/StoreReview.h"
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPage.h"
 #else
 #include <spawn.h>
 #include <sys/wait.h>
-#endif
 
 #include <cerrno>
-#include <cstring>
 #include <thread>
+
+extern char** environ;
+#endif
+
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/RunReset.h"
-
-#if defined(__EMSCRIPTEN__)
-// In a page the store opens in a new tab; the URL travels as a string, never as script.
-EM_JS(void, pulsegym_open_in_new_tab, (const char* url),
-      { window.open(UTF8ToString(url), "_blank", "noopener"); });
-#else
-extern char** environ;
-#endif
 
 namespace engine {
 namespace {
@@ -52,10 +47,13 @@ bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
   return true;
 }
 
-#if defined(__EMSCRIPTEN__)
+#ifdef __EMSCRIPTEN__
+// In a browser page the store page opens in a new tab; a browser that blocks the tab gets the link
+// shown on the page instead.
 bool Launch(const std::string& url) {
-  pulsegym_open_in_new_tab(url.c_str());
-  return true;
+  if (WebPage::OpenLink(url)) return true;
+  Log::Info("store review: the browser kept the store page from opening a tab; the page shows its link");
+  return false;
 }
 #else
 // The URL goes to the handler as one argument of its own; no shell ever sees it.

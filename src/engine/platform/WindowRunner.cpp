@@ -156,6 +156,16 @@ FrameTiming WindowRunner::Run(double seconds) {
   return Timing();
 }
 
+bool WindowRunner::Step() {
+  if (!IsOpen() || !app_.HasRun()) return false;
+  if (app_.QuitRequested()) {
+    app_.Quit();
+    return false;
+  }
+  app_.Frame(platform_->WaitNextFrame());
+  return true;
+}
+
 FrameTiming WindowRunner::Timing() const {
   return platform_ ? platform_->Timing() : FrameTiming{};
 }

@@ -55,6 +55,9 @@ class WindowRunner {
   // `seconds` of run time have passed (0: no limit). The application's quit hooks run before it
   // returns. Returns the timing of the frames run so far.
   FrameTiming Run(double seconds);
+  // One paced frame, for a host whose own loop calls it (a browser page, once per animation frame)
+  // instead of Run. False, with the application's quit hooks run, once quit has been requested.
+  bool Step();
   FrameTiming Timing() const;
   // The last frame drawn, as PNG.
   bool SaveScreenshot(const std::filesystem::path& path);
