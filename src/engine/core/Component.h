@@ -31,6 +31,10 @@ class Component : public Object {
   template <typename T>
   T* GetComponent() const;
 
+  // A small dense number for this component's class (its most derived type), the same for every
+  // instance of the class in the process; ComponentCast keys its answers on it.
+  std::size_t ClassIndex() const { return classIndex_ != kNoClassIndex ? classIndex_ : ResolveClassIndex(); }
+
   // Starts a routine hosted by this component; it ends at the latest when the component is destroyed.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
@@ -55,6 +59,8 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
 
+  std::size_t ResolveClassIndex() const;
+
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -63,6 +69,9 @@ class Component : public Object {
   bool destroyQueued_ = false;
   bool destroyed_ = false;      // OnDestroy delivered
   std::size_t sceneIndex_ = 0;  // position in the scene's creation-order list
+  // Worked out on first use, when the object is complete (in a constructor it would name the base).
+  mutable std::size_t classIndex_ = kNoClassIndex;
+  static constexpr std::size_t kNoClassIndex = static_cast<std::size_t>(-1);
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RoutineScheduler.h"
 
@@ -32,7 +33,7 @@ class Scene {
   T* FindObjectOfType() const {
     for (Component* c : components_) {
       if (!c || c->destroyQueued_) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (auto* t = ComponentCast<T>(c)) return t;
     }
     return nullptr;
   }
@@ -41,7 +42,7 @@ class Scene {
     std::vector<T*> out;
     for (Component* c : components_) {
       if (!c || c->destroyQueued_) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     }
     return out;
   }
