@@ -1,7 +1,6 @@
 #include "engine/ui/UiRect.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
@@ -17,18 +16,19 @@ Vec2 Mul(Vec2 a, Vec2 b) {
   return {a.x * b.x, a.y * b.y};
 }
 
-// The chain from the nearest root canvas down to `t`, root first; empty outside every canvas.
-std::vector<const Transform*> ChainFromRootCanvas(const Transform& t) {
-  std::vector<const Transform*> chain;
+// The outermost canvas at or above `t`: the root of its interface; nullptr outside every canvas.
+const Transform* RootCanvasOf(const Transform& t) {
   const Transform* rootCanvas = nullptr;
   for (const Transform* p = &t; p; p = p->parent()) {
-    chain.push_back(p);
     if (p->gameObject()->GetComponent<Canvas>()) rootCanvas = p;
   }
-  if (!rootCanvas) return {};
-  while (chain.back() != rootCanvas) chain.pop_back();
-  std::reverse(chain.begin(), chain.end());
-  return chain;
+  return rootCanvas;
+}
+
+// Composes the placement from the root canvas down to `t`, which lies at or below it.
+UiNodeRect PlaceBelow(const Transform& t, const Transform& rootCanvas) {
+  if (&t == &rootCanvas) return UiRect::RootCanvas();
+  return UiRect::Child(PlaceBelow(*t.parent(), rootCanvas), t);
 }
 
 }  // namespace
@@ -57,11 +57,9 @@ UiNodeRect UiRect::RootCanvas() {
 }
 
 std::optional<UiNodeRect> UiRect::Compute(const Transform& t) {
-  const std::vector<const Transform*> chain = ChainFromRootCanvas(t);
-  if (chain.empty()) return std::nullopt;
-  UiNodeRect node = RootCanvas();
-  for (std::size_t i = 1; i < chain.size(); ++i) node = Child(node, *chain[i]);
-  return node;
+  const Transform* rootCanvas = RootCanvasOf(t);
+  if (!rootCanvas) return std::nullopt;
+  return PlaceBelow(t, *rootCanvas);
 }
 
 Vec2 UiRect::Size(const Transform& t) {
