@@ -44,8 +44,6 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -59,7 +57,19 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
 
+  // Override these as usual (at any access). Their defaults are private so that nothing can call
+  // them explicitly: reaching one means the class has no hook of its own, and the scene stops
+  // calling it for this component (most components have neither).
+  virtual void Update() { ownHooks_ &= ~kHasUpdate; }
+  virtual void LateUpdate() { ownHooks_ &= ~kHasLateUpdate; }
+
   std::size_t ResolveClassIndex() const;
+
+  static constexpr unsigned kHasUpdate = 1;
+  static constexpr unsigned kHasLateUpdate = 2;
+  unsigned ownHooks_ = kHasUpdate | kHasLateUpdate;  // until a default hook was reached
+  std::size_t updateSlot_ = 0;                       // position in the scene's Update list
+  std::size_t lateUpdateSlot_ = 0;                   // position in the scene's LateUpdate list
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

@@ -50,6 +50,10 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
 void Scene::Register(Component* c) {
   c->sceneIndex_ = components_.size();
   components_.push_back(c);
+  c->updateSlot_ = updaters_.size();
+  updaters_.push_back(c);
+  c->lateUpdateSlot_ = lateUpdaters_.size();
+  lateUpdaters_.push_back(c);
 }
 
 void Scene::Unregister(Component* c) {
@@ -57,6 +61,19 @@ void Scene::Unregister(Component* c) {
     components_[c->sceneIndex_] = nullptr;
     needsCompact_ = true;
   }
+  if (c->updateSlot_ < updaters_.size() && updaters_[c->updateSlot_] == c) {
+    updaters_[c->updateSlot_] = nullptr;
+    updatersNeedCompact_ = true;
+  }
+  if (c->lateUpdateSlot_ < lateUpdaters_.size() && lateUpdaters_[c->lateUpdateSlot_] == c) {
+    lateUpdaters_[c->lateUpdateSlot_] = nullptr;
+    lateUpdatersNeedCompact_ = true;
+  }
+}
+
+void Scene::Compact(std::vector<Component*>& list, std::size_t Component::*slot) {
+  std::erase(list, nullptr);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
 }
 
 void Scene::Destroy(GameObject* object) {
@@ -148,10 +165,18 @@ void Scene::FlushDestroyed() {
       }
     }
   }
-  if (walking_ == 0 && needsCompact_) {
-    std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+  if (walking_ != 0) return;
+  if (needsCompact_) {
+    Compact(components_, &Component::sceneIndex_);
     needsCompact_ = false;
+  }
+  if (updatersNeedCompact_) {
+    Compact(updaters_, &Component::updateSlot_);
+    updatersNeedCompact_ = false;
+  }
+  if (lateUpdatersNeedCompact_) {
+    Compact(lateUpdaters_, &Component::lateUpdateSlot_);
+    lateUpdatersNeedCompact_ = false;
   }
 }
 
@@ -192,6 +217,10 @@ void Scene::ForEachLive(F&& f) {
 }
 
 void Scene::StartPhase() {
+  // Only an enabling makes a component due for Start; a frame without one has nothing to walk.
+  // One enabled during this walk, behind it, sets the flag again for the next frame.
+  if (!startsPending_) return;
+  startsPending_ = false;
   ForEachLive([](Component* c) {
     if (!c->started_ && c->enableCalled_) {
       c->started_ = true;
@@ -200,16 +229,30 @@ void Scene::StartPhase() {
   });
 }
 
+void Scene::RunHook(std::vector<Component*>& list, void (Component::*hook)(), unsigned ownHookBit,
+                    bool& listNeedsCompact) {
+  ++walking_;
+  // Components added by a hook wait for the next frame, as in the creation-order walk.
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c || c->destroyQueued_ || !c->started_ || !c->enableCalled_) continue;
+    (c->*hook)();
+    // Still in its slot means still alive (a destroyed component's slot is cleared).
+    if (list[i] == c && !(c->ownHooks_ & ownHookBit)) {
+      list[i] = nullptr;
+      listNeedsCompact = true;
+    }
+  }
+  --walking_;
+}
+
 void Scene::UpdatePhase() {
-  ForEachLive([](Component* c) {
-    if (c->started_ && c->enableCalled_) c->Update();
-  });
+  RunHook(updaters_, &Component::Update, Component::kHasUpdate, updatersNeedCompact_);
 }
 
 void Scene::LateUpdatePhase() {
-  ForEachLive([](Component* c) {
-    if (c->started_ && c->enableCalled_) c->LateUpdate();
-  });
+  RunHook(lateUpdaters_, &Component::LateUpdate, Component::kHasLateUpdate, lateUpdatersNeedCompact_);
 }
 
 void Scene::BroadcastFocus(bool hasFocus) {

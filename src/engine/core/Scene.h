@@ -97,9 +97,20 @@ class Scene {
   void DeliverPendingAwakes();
   template <typename F>
   void ForEachLive(F&& f);
+  // Calls the hook on each live, started, enabled component of `list` (a creation-ordered subset of
+  // the components) and drops from it the ones whose class turned out to have no such hook.
+  void RunHook(std::vector<Component*>& list, void (Component::*hook)(), unsigned ownHookBit,
+               bool& listNeedsCompact);
+  void Compact(std::vector<Component*>& list, std::size_t Component::*slot);
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
+  bool updatersNeedCompact_ = false;
+  bool lateUpdatersNeedCompact_ = false;
+  // Some component became enabled before its Start: the next Start phase has work to do.
+  bool startsPending_ = false;
   std::vector<ObjectId> pendingDestroy_;
   std::vector<ObjectId> pendingAwake_;
   RoutineScheduler routines_;
