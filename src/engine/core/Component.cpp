@@ -41,6 +41,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (gameObject_ && gameObject_->scene()) gameObject_->scene()->NoteStructureChange();
   if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
   if (enabled) {
     gameObject_->DeliverActivation(this);

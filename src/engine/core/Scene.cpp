@@ -32,11 +32,13 @@ Transform* Scene::FindPath(std::string_view path) const {
 }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> object) {
+  NoteStructureChange();
   object->transform_->parent_ = nullptr;
   roots_.push_back(std::move(object));
 }
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
+  NoteStructureChange();
   for (auto it = roots_.begin(); it != roots_.end(); ++it) {
     if (it->get() == object) {
       std::unique_ptr<GameObject> owned = std::move(*it);
@@ -79,6 +81,7 @@ void Scene::Compact(std::vector<Component*>& list, std::size_t Component::*slot)
 void Scene::Destroy(GameObject* object) {
   if (!object || object->destroyQueued_) return;
   object->destroyQueued_ = true;
+  NoteStructureChange();
   pendingDestroy_.push_back(object->GetId());
 }
 
@@ -90,11 +93,13 @@ void Scene::Destroy(Component* component) {
   }
   if (component->destroyQueued_) return;
   component->destroyQueued_ = true;
+  NoteStructureChange();
   pendingDestroy_.push_back(component->GetId());
 }
 
 void Scene::DeliverDestroyHooks(Component* c) {
   c->destroyQueued_ = true;
+  NoteStructureChange();
   if (c->enableCalled_) {
     c->enableCalled_ = false;
     c->OnDisable();
@@ -109,6 +114,7 @@ void Scene::DeliverDestroyHooks(Component* c) {
 void Scene::DeliverDestroyHooks(GameObject* object) {
   object->destroyQueued_ = true;
   object->destroying_ = true;
+  NoteStructureChange();
   std::vector<Ref<Component>> comps;
   for (std::size_t i = 1; i < object->components_.size(); ++i)
     comps.emplace_back(object->components_[i].get());
@@ -123,6 +129,7 @@ void Scene::DeliverDestroyHooks(GameObject* object) {
 }
 
 void Scene::FreeObject(GameObject* object) {
+  NoteStructureChange();
   Transform* parent = object->transform_->parent_;
   std::unique_ptr<GameObject> owned = parent ? parent->DetachChild(object) : DetachRoot(object);
   owned.reset();
@@ -149,6 +156,7 @@ void Scene::DestroyImmediate(Component* component) {
   auto& list = owner->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
   if (it != list.end()) list.erase(it);
+  NoteStructureChange();
 }
 
 void Scene::FlushDestroyed() {
@@ -201,6 +209,7 @@ void Scene::DestroyAll() {
     Log::Warning(
         "scene teardown: objects were still being created during shutdown; freeing them without hooks");
     roots_.clear();
+    NoteStructureChange();
   }
   FlushDestroyed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,14 @@ class Scene {
 
   RoutineScheduler& Routines() { return routines_; }
 
+  // Grows whenever the shape of the hierarchy changes: an object or component added or removed or
+  // queued for destruction, a parent or a sibling order changed, an object activated or
+  // deactivated, a component enabled or disabled. What depends only on that shape (which nodes
+  // carry a layout, the canvas above a node, the groups above a control) is worked out once per
+  // version instead of every frame. Never 0, so 0 can stand for "not worked out yet".
+  std::uint64_t StructureVersion() const { return structureVersion_; }
+  void NoteStructureChange() { ++structureVersion_; }
+
   // While a deferral is open, added components wait for their Awake until the outermost deferral
   // closes (a template's tree is complete before any of its hooks runs).
   class AwakeDeferral {
@@ -111,6 +120,7 @@ class Scene {
   bool lateUpdatersNeedCompact_ = false;
   // Some component became enabled before its Start: the next Start phase has work to do.
   bool startsPending_ = false;
+  std::uint64_t structureVersion_ = 1;
   std::vector<ObjectId> pendingDestroy_;
   std::vector<ObjectId> pendingAwake_;
   RoutineScheduler routines_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 
@@ -17,11 +18,14 @@ Vec2 Mul(Vec2 a, Vec2 b) {
 }
 
 // The outermost canvas at or above `t`: the root of its interface; nullptr outside every canvas.
+// Only the shape of the hierarchy decides it, so each node remembers it per structure version.
 const Transform* RootCanvasOf(const Transform& t) {
-  const Transform* rootCanvas = nullptr;
-  for (const Transform* p = &t; p; p = p->parent()) {
-    if (p->gameObject()->GetComponent<Canvas>()) rootCanvas = p;
-  }
+  const Scene* scene = t.gameObject()->scene();
+  const std::uint64_t version = scene ? scene->StructureVersion() : 0;
+  if (version != 0 && t.canvasMemo.version == version) return t.canvasMemo.rootCanvas;
+  const Transform* above = t.parent() ? RootCanvasOf(*t.parent()) : nullptr;
+  const Transform* rootCanvas = above ? above : (t.gameObject()->GetComponent<Canvas>() ? &t : nullptr);
+  t.canvasMemo = {rootCanvas, version};
   return rootCanvas;
 }
 
@@ -62,9 +66,21 @@ std::optional<UiNodeRect> UiRect::Compute(const Transform& t) {
   return PlaceBelow(t, *rootCanvas);
 }
 
+namespace {
+
+// A node's size depends only on the sizes and anchors above it, not on where anything sits or how
+// it is turned: the same sums LocalRect does at each level, without placing anything.
+Vec2 SizeBelow(const Transform& t, const Transform& rootCanvas) {
+  if (&t == &rootCanvas) return Screen::ReferenceSize();
+  const Rect r = UiRect::LocalRect(t, SizeBelow(*t.parent(), rootCanvas));
+  return {r.width, r.height};
+}
+
+}  // namespace
+
 Vec2 UiRect::Size(const Transform& t) {
-  const auto node = Compute(t);
-  return node ? Vec2{node->rect.width, node->rect.height} : Vec2{};
+  const Transform* rootCanvas = RootCanvasOf(t);
+  return rootCanvas ? SizeBelow(t, *rootCanvas) : Vec2{};
 }
 
 std::array<Vec2, 4> UiRect::Corners(const UiNodeRect& node) {
