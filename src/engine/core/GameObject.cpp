@@ -96,6 +96,7 @@ void GameObject::DeliverActivation(Component* c) {
   if (c->enabled_ && !c->enableCalled_ && !c->destroyQueued_ && activeInHierarchy()) {
     c->enableCalled_ = true;
     if (!c->started_) scene_->startsPending_ = true;
+    ++scene_->activityVersion_;
     c->OnEnable();
   }
 }

@@ -52,10 +52,10 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
 void Scene::Register(Component* c) {
   c->sceneIndex_ = components_.size();
   components_.push_back(c);
-  c->updateSlot_ = updaters_.size();
-  updaters_.push_back(c);
-  c->lateUpdateSlot_ = lateUpdaters_.size();
-  lateUpdaters_.push_back(c);
+  c->updateSlot_ = updaters_.all.size();
+  updaters_.all.push_back(c);
+  c->lateUpdateSlot_ = lateUpdaters_.all.size();
+  lateUpdaters_.all.push_back(c);
 }
 
 void Scene::Unregister(Component* c) {
@@ -63,13 +63,13 @@ void Scene::Unregister(Component* c) {
     components_[c->sceneIndex_] = nullptr;
     needsCompact_ = true;
   }
-  if (c->updateSlot_ < updaters_.size() && updaters_[c->updateSlot_] == c) {
-    updaters_[c->updateSlot_] = nullptr;
-    updatersNeedCompact_ = true;
+  if (c->updateSlot_ < updaters_.all.size() && updaters_.all[c->updateSlot_] == c) {
+    updaters_.all[c->updateSlot_] = nullptr;
+    updaters_.needsCompact = true;
   }
-  if (c->lateUpdateSlot_ < lateUpdaters_.size() && lateUpdaters_[c->lateUpdateSlot_] == c) {
-    lateUpdaters_[c->lateUpdateSlot_] = nullptr;
-    lateUpdatersNeedCompact_ = true;
+  if (c->lateUpdateSlot_ < lateUpdaters_.all.size() && lateUpdaters_.all[c->lateUpdateSlot_] == c) {
+    lateUpdaters_.all[c->lateUpdateSlot_] = nullptr;
+    lateUpdaters_.needsCompact = true;
   }
 }
 
@@ -178,13 +178,15 @@ void Scene::FlushDestroyed() {
     Compact(components_, &Component::sceneIndex_);
     needsCompact_ = false;
   }
-  if (updatersNeedCompact_) {
-    Compact(updaters_, &Component::updateSlot_);
-    updatersNeedCompact_ = false;
+  if (updaters_.needsCompact) {
+    Compact(updaters_.all, &Component::updateSlot_);
+    updaters_.needsCompact = false;
+    updaters_.dueVersion = 0;  // its positions moved
   }
-  if (lateUpdatersNeedCompact_) {
-    Compact(lateUpdaters_, &Component::lateUpdateSlot_);
-    lateUpdatersNeedCompact_ = false;
+  if (lateUpdaters_.needsCompact) {
+    Compact(lateUpdaters_.all, &Component::lateUpdateSlot_);
+    lateUpdaters_.needsCompact = false;
+    lateUpdaters_.dueVersion = 0;
   }
 }
 
@@ -230,38 +232,58 @@ void Scene::StartPhase() {
   // One enabled during this walk, behind it, sets the flag again for the next frame.
   if (!startsPending_) return;
   startsPending_ = false;
-  ForEachLive([](Component* c) {
+  ForEachLive([this](Component* c) {
     if (!c->started_ && c->enableCalled_) {
       c->started_ = true;
+      ++activityVersion_;
       c->Start();
     }
   });
 }
 
-void Scene::RunHook(std::vector<Component*>& list, void (Component::*hook)(), unsigned ownHookBit,
-                    bool& listNeedsCompact) {
+void Scene::CallHookAt(HookList& list, std::size_t i, void (Component::*hook)(), unsigned ownHookBit) {
+  Component* c = list.all[i];
+  if (!c || c->destroyQueued_ || !c->started_ || !c->enableCalled_) return;
+  (c->*hook)();
+  // Still in its slot means still alive (a destroyed component's slot is cleared).
+  if (list.all[i] == c && !(c->ownHooks_ & ownHookBit)) {
+    list.all[i] = nullptr;
+    list.needsCompact = true;
+  }
+}
+
+void Scene::RunHook(HookList& list, void (Component::*hook)(), unsigned ownHookBit) {
+  if (list.dueVersion != activityVersion_) {
+    list.due.clear();
+    for (std::size_t i = 0; i < list.all.size(); ++i) {
+      const Component* c = list.all[i];
+      if (c && !c->destroyQueued_ && c->started_ && c->enableCalled_) list.due.push_back(i);
+    }
+    list.dueVersion = activityVersion_;
+  }
   ++walking_;
   // Components added by a hook wait for the next frame, as in the creation-order walk.
-  const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-    Component* c = list[i];
-    if (!c || c->destroyQueued_ || !c->started_ || !c->enableCalled_) continue;
-    (c->*hook)();
-    // Still in its slot means still alive (a destroyed component's slot is cleared).
-    if (list[i] == c && !(c->ownHooks_ & ownHookBit)) {
-      list[i] = nullptr;
-      listNeedsCompact = true;
-    }
+  const std::size_t n = list.all.size();
+  const std::uint64_t version = activityVersion_;
+  std::size_t next = 0;  // the first position not visited yet
+  for (std::size_t k = 0; k < list.due.size() && activityVersion_ == version; ++k) {
+    next = list.due[k] + 1;
+    CallHookAt(list, list.due[k], hook, ownHookBit);
+  }
+  // A hook made another component due: from here on walk every position, which finds it if it
+  // comes later in creation order (one that comes earlier waits for the next frame either way).
+  if (activityVersion_ != version) {
+    for (std::size_t i = next; i < n && i < list.all.size(); ++i) CallHookAt(list, i, hook, ownHookBit);
   }
   --walking_;
 }
 
 void Scene::UpdatePhase() {
-  RunHook(updaters_, &Component::Update, Component::kHasUpdate, updatersNeedCompact_);
+  RunHook(updaters_, &Component::Update, Component::kHasUpdate);
 }
 
 void Scene::LateUpdatePhase() {
-  RunHook(lateUpdaters_, &Component::LateUpdate, Component::kHasLateUpdate, lateUpdatersNeedCompact_);
+  RunHook(lateUpdaters_, &Component::LateUpdate, Component::kHasLateUpdate);
 }
 
 void Scene::BroadcastFocus(bool hasFocus) {

@@ -106,18 +106,27 @@ class Scene {
   void DeliverPendingAwakes();
   template <typename F>
   void ForEachLive(F&& f);
-  // Calls the hook on each live, started, enabled component of `list` (a creation-ordered subset of
-  // the components) and drops from it the ones whose class turned out to have no such hook.
-  void RunHook(std::vector<Component*>& list, void (Component::*hook)(), unsigned ownHookBit,
-               bool& listNeedsCompact);
+  // The components that may have a hook of their own, in creation order, and the positions of
+  // those that were due for it (started and enabled) when `due` was last worked out.
+  struct HookList {
+    std::vector<Component*> all;
+    std::vector<std::size_t> due;
+    std::uint64_t dueVersion = 0;  // the activity version `due` was made at; 0: make it again
+    bool needsCompact = false;
+  };
+  // Calls the hook on each live, started, enabled component of the list, in creation order, and
+  // drops from it the ones whose class turned out to have no such hook.
+  void RunHook(HookList& list, void (Component::*hook)(), unsigned ownHookBit);
+  void CallHookAt(HookList& list, std::size_t i, void (Component::*hook)(), unsigned ownHookBit);
   void Compact(std::vector<Component*>& list, std::size_t Component::*slot);
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
-  std::vector<Component*> updaters_;
-  std::vector<Component*> lateUpdaters_;
-  bool updatersNeedCompact_ = false;
-  bool lateUpdatersNeedCompact_ = false;
+  HookList updaters_;
+  HookList lateUpdaters_;
+  // Grows whenever a component becomes due for Update (enabled, or started): a frame's walk can
+  // visit only the components that were due, as long as this stays the same.
+  std::uint64_t activityVersion_ = 1;
   // Some component became enabled before its Start: the next Start phase has work to do.
   bool startsPending_ = false;
   std::uint64_t structureVersion_ = 1;
