@@ -135,6 +135,21 @@ TEST_F(UiCacheTest, EveryKindOfChangeReachesTheLayoutInTheSameFrame) {
              ->preferredHeight = 70;
        }},
       {"the spacing", [](Column& c) { c.group->spacing = 3; }},
+      {"a row's pivot",
+       [](Column& c) {
+         c.content->transform()->GetChild(1)->pivot = {0.2f, 0.7f};
+       }},
+      {"a row placed by hand",
+       [](Column& c) {
+         c.content->transform()->GetChild(2)->anchoredPosition = {5, 5};
+       }},
+      {"a row's anchors",
+       [](Column& c) {
+         c.content->transform()->GetChild(2)->anchorMax = {1, 1};
+       }},
+      {"the column's padding", [](Column& c) { c.group->padding.top = 12; }},
+      {"the column's alignment",
+       [](Column& c) { c.group->childAlignment = engine::TextAnchor::MiddleCenter; }},
       {"a nested column",
        [](Column& c) {
          GameObject* nested = AddRow(c.content->transform(), 10);
@@ -171,7 +186,8 @@ TEST_F(UiCacheTest, EveryKindOfChangeReachesTheLayoutInTheSameFrame) {
          c.content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::FitMode::PreferredSize;
        }},
   };
-  for (const auto& [what, change] : changes) {
+  for (std::size_t k = 0; k < changes.size(); ++k) {
+    const auto& [what, change] = changes[k];
     const float before = ContentHeight();
     change(framed);
     change(scratch);
@@ -180,6 +196,17 @@ TEST_F(UiCacheTest, EveryKindOfChangeReachesTheLayoutInTheSameFrame) {
     if (what == "a row resized") {
       EXPECT_FLOAT_EQ(ContentHeight(), before + 130) << what;
     }
+    // A column that never saw a frame, given every change so far: no remembered pass can hide
+    // a value the kept ones missed.
+    Column fresh = MakeColumn(canvas, "Fresh");
+    for (std::size_t j = 0; j <= k; ++j) {
+      changes[j].second(fresh);
+      app.GetScene().FlushDestroyed();
+      engine::UiLayout::Rebuild(*fresh.content->transform());
+    }
+    EXPECT_EQ(Fields(*framed.content->transform()), Fields(*fresh.content->transform())) << what;
+    engine::DestroyImmediate(fresh.view);
+    engine::DestroyImmediate(fresh.elsewhere);
   }
 }
 
