@@ -1,9 +1,27 @@
 #include "engine/core/Component.h"
 
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
+namespace {
+
+std::size_t ClassIndexOf(const std::type_info& type) {
+  // Classes only ever join: a number once given stays that class's for the whole process.
+  static std::unordered_map<std::type_index, std::size_t> indices;
+  return indices.try_emplace(std::type_index(type), indices.size()).first->second;
+}
+
+}  // namespace
+
+std::size_t Component::ResolveClassIndex() const {
+  classIndex_ = ClassIndexOf(typeid(*this));
+  return classIndex_;
+}
 
 Component::~Component() = default;
 
@@ -23,6 +41,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (gameObject_ && gameObject_->scene()) gameObject_->scene()->NoteStructureChange();
   if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
   if (enabled) {
     gameObject_->DeliverActivation(this);

@@ -31,6 +31,10 @@ class Component : public Object {
   template <typename T>
   T* GetComponent() const;
 
+  // A small dense number for this component's class (its most derived type), the same for every
+  // instance of the class in the process; ComponentCast keys its answers on it.
+  std::size_t ClassIndex() const { return classIndex_ != kNoClassIndex ? classIndex_ : ResolveClassIndex(); }
+
   // Starts a routine hosted by this component; it ends at the latest when the component is destroyed.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
@@ -40,8 +44,6 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -55,6 +57,20 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
 
+  // Override these as usual (at any access). Their defaults are private so that nothing can call
+  // them explicitly: reaching one means the class has no hook of its own, and the scene stops
+  // calling it for this component (most components have neither).
+  virtual void Update() { ownHooks_ &= ~kHasUpdate; }
+  virtual void LateUpdate() { ownHooks_ &= ~kHasLateUpdate; }
+
+  std::size_t ResolveClassIndex() const;
+
+  static constexpr unsigned kHasUpdate = 1;
+  static constexpr unsigned kHasLateUpdate = 2;
+  unsigned ownHooks_ = kHasUpdate | kHasLateUpdate;  // until a default hook was reached
+  std::size_t updateSlot_ = 0;                       // position in the scene's Update list
+  std::size_t lateUpdateSlot_ = 0;                   // position in the scene's LateUpdate list
+
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -63,6 +79,9 @@ class Component : public Object {
   bool destroyQueued_ = false;
   bool destroyed_ = false;      // OnDestroy delivered
   std::size_t sceneIndex_ = 0;  // position in the scene's creation-order list
+  // Worked out on first use, when the object is complete (in a constructor it would name the base).
+  mutable std::size_t classIndex_ = kNoClassIndex;
+  static constexpr std::size_t kNoClassIndex = static_cast<std::size_t>(-1);
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   transform->awoken_ = true;
   raw->components_.push_back(std::move(transform));
   if (parent) {
+    scene->NoteStructureChange();
     raw->transform_->parent_ = parent;
     parent->children_.push_back(std::move(owned));
   } else {
@@ -50,6 +51,7 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  scene_->NoteStructureChange();
   if (was != activeInHierarchy()) PropagateActivation();
 }
 
@@ -63,6 +65,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
   components_.push_back(std::move(component));
+  scene_->NoteStructureChange();
   scene_->Register(c);
   DeliverActivation(c);
 }
@@ -92,6 +95,8 @@ void GameObject::DeliverActivation(Component* c) {
   }
   if (c->enabled_ && !c->enableCalled_ && !c->destroyQueued_ && activeInHierarchy()) {
     c->enableCalled_ = true;
+    if (!c->started_) scene_->startsPending_ = true;
+    ++scene_->activityVersion_;
     c->OnEnable();
   }
 }

@@ -32,11 +32,13 @@ Transform* Scene::FindPath(std::string_view path) const {
 }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> object) {
+  NoteStructureChange();
   object->transform_->parent_ = nullptr;
   roots_.push_back(std::move(object));
 }
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
+  NoteStructureChange();
   for (auto it = roots_.begin(); it != roots_.end(); ++it) {
     if (it->get() == object) {
       std::unique_ptr<GameObject> owned = std::move(*it);
@@ -50,6 +52,10 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
 void Scene::Register(Component* c) {
   c->sceneIndex_ = components_.size();
   components_.push_back(c);
+  c->updateSlot_ = updaters_.all.size();
+  updaters_.all.push_back(c);
+  c->lateUpdateSlot_ = lateUpdaters_.all.size();
+  lateUpdaters_.all.push_back(c);
 }
 
 void Scene::Unregister(Component* c) {
@@ -57,11 +63,25 @@ void Scene::Unregister(Component* c) {
     components_[c->sceneIndex_] = nullptr;
     needsCompact_ = true;
   }
+  if (c->updateSlot_ < updaters_.all.size() && updaters_.all[c->updateSlot_] == c) {
+    updaters_.all[c->updateSlot_] = nullptr;
+    updaters_.needsCompact = true;
+  }
+  if (c->lateUpdateSlot_ < lateUpdaters_.all.size() && lateUpdaters_.all[c->lateUpdateSlot_] == c) {
+    lateUpdaters_.all[c->lateUpdateSlot_] = nullptr;
+    lateUpdaters_.needsCompact = true;
+  }
+}
+
+void Scene::Compact(std::vector<Component*>& list, std::size_t Component::*slot) {
+  std::erase(list, nullptr);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
 }
 
 void Scene::Destroy(GameObject* object) {
   if (!object || object->destroyQueued_) return;
   object->destroyQueued_ = true;
+  NoteStructureChange();
   pendingDestroy_.push_back(object->GetId());
 }
 
@@ -73,11 +93,13 @@ void Scene::Destroy(Component* component) {
   }
   if (component->destroyQueued_) return;
   component->destroyQueued_ = true;
+  NoteStructureChange();
   pendingDestroy_.push_back(component->GetId());
 }
 
 void Scene::DeliverDestroyHooks(Component* c) {
   c->destroyQueued_ = true;
+  NoteStructureChange();
   if (c->enableCalled_) {
     c->enableCalled_ = false;
     c->OnDisable();
@@ -92,6 +114,7 @@ void Scene::DeliverDestroyHooks(Component* c) {
 void Scene::DeliverDestroyHooks(GameObject* object) {
   object->destroyQueued_ = true;
   object->destroying_ = true;
+  NoteStructureChange();
   std::vector<Ref<Component>> comps;
   for (std::size_t i = 1; i < object->components_.size(); ++i)
     comps.emplace_back(object->components_[i].get());
@@ -106,6 +129,7 @@ void Scene::DeliverDestroyHooks(GameObject* object) {
 }
 
 void Scene::FreeObject(GameObject* object) {
+  NoteStructureChange();
   Transform* parent = object->transform_->parent_;
   std::unique_ptr<GameObject> owned = parent ? parent->DetachChild(object) : DetachRoot(object);
   owned.reset();
@@ -132,6 +156,7 @@ void Scene::DestroyImmediate(Component* component) {
   auto& list = owner->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
   if (it != list.end()) list.erase(it);
+  NoteStructureChange();
 }
 
 void Scene::FlushDestroyed() {
@@ -148,10 +173,20 @@ void Scene::FlushDestroyed() {
       }
     }
   }
-  if (walking_ == 0 && needsCompact_) {
-    std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+  if (walking_ != 0) return;
+  if (needsCompact_) {
+    Compact(components_, &Component::sceneIndex_);
     needsCompact_ = false;
+  }
+  if (updaters_.needsCompact) {
+    Compact(updaters_.all, &Component::updateSlot_);
+    updaters_.needsCompact = false;
+    updaters_.dueVersion = 0;  // its positions moved
+  }
+  if (lateUpdaters_.needsCompact) {
+    Compact(lateUpdaters_.all, &Component::lateUpdateSlot_);
+    lateUpdaters_.needsCompact = false;
+    lateUpdaters_.dueVersion = 0;
   }
 }
 
@@ -176,6 +211,7 @@ void Scene::DestroyAll() {
     Log::Warning(
         "scene teardown: objects were still being created during shutdown; freeing them without hooks");
     roots_.clear();
+    NoteStructureChange();
   }
   FlushDestroyed();
 }
@@ -192,24 +228,62 @@ void Scene::ForEachLive(F&& f) {
 }
 
 void Scene::StartPhase() {
-  ForEachLive([](Component* c) {
+  // Only an enabling makes a component due for Start; a frame without one has nothing to walk.
+  // One enabled during this walk, behind it, sets the flag again for the next frame.
+  if (!startsPending_) return;
+  startsPending_ = false;
+  ForEachLive([this](Component* c) {
     if (!c->started_ && c->enableCalled_) {
       c->started_ = true;
+      ++activityVersion_;
       c->Start();
     }
   });
 }
 
+void Scene::CallHookAt(HookList& list, std::size_t i, void (Component::*hook)(), unsigned ownHookBit) {
+  Component* c = list.all[i];
+  if (!c || c->destroyQueued_ || !c->started_ || !c->enableCalled_) return;
+  (c->*hook)();
+  // Still in its slot means still alive (a destroyed component's slot is cleared).
+  if (list.all[i] == c && !(c->ownHooks_ & ownHookBit)) {
+    list.all[i] = nullptr;
+    list.needsCompact = true;
+  }
+}
+
+void Scene::RunHook(HookList& list, void (Component::*hook)(), unsigned ownHookBit) {
+  if (list.dueVersion != activityVersion_) {
+    list.due.clear();
+    for (std::size_t i = 0; i < list.all.size(); ++i) {
+      const Component* c = list.all[i];
+      if (c && !c->destroyQueued_ && c->started_ && c->enableCalled_) list.due.push_back(i);
+    }
+    list.dueVersion = activityVersion_;
+  }
+  ++walking_;
+  // Components added by a hook wait for the next frame, as in the creation-order walk.
+  const std::size_t n = list.all.size();
+  const std::uint64_t version = activityVersion_;
+  std::size_t next = 0;  // the first position not visited yet
+  for (std::size_t k = 0; k < list.due.size() && activityVersion_ == version; ++k) {
+    next = list.due[k] + 1;
+    CallHookAt(list, list.due[k], hook, ownHookBit);
+  }
+  // A hook made another component due: from here on walk every position, which finds it if it
+  // comes later in creation order (one that comes earlier waits for the next frame either way).
+  if (activityVersion_ != version) {
+    for (std::size_t i = next; i < n && i < list.all.size(); ++i) CallHookAt(list, i, hook, ownHookBit);
+  }
+  --walking_;
+}
+
 void Scene::UpdatePhase() {
-  ForEachLive([](Component* c) {
-    if (c->started_ && c->enableCalled_) c->Update();
-  });
+  RunHook(updaters_, &Component::Update, Component::kHasUpdate);
 }
 
 void Scene::LateUpdatePhase() {
-  ForEachLive([](Component* c) {
-    if (c->started_ && c->enableCalled_) c->LateUpdate();
-  });
+  RunHook(lateUpdaters_, &Component::LateUpdate, Component::kHasLateUpdate);
 }
 
 void Scene::BroadcastFocus(bool hasFocus) {

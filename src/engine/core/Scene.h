@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RoutineScheduler.h"
 
@@ -32,7 +34,7 @@ class Scene {
   T* FindObjectOfType() const {
     for (Component* c : components_) {
       if (!c || c->destroyQueued_) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (auto* t = ComponentCast<T>(c)) return t;
     }
     return nullptr;
   }
@@ -41,7 +43,7 @@ class Scene {
     std::vector<T*> out;
     for (Component* c : components_) {
       if (!c || c->destroyQueued_) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     }
     return out;
   }
@@ -66,6 +68,14 @@ class Scene {
   void BroadcastQuit();
 
   RoutineScheduler& Routines() { return routines_; }
+
+  // Grows whenever the shape of the hierarchy changes: an object or component added or removed or
+  // queued for destruction, a parent or a sibling order changed, an object activated or
+  // deactivated, a component enabled or disabled. What depends only on that shape (which nodes
+  // carry a layout, the canvas above a node, the groups above a control) is worked out once per
+  // version instead of every frame. Never 0, so 0 can stand for "not worked out yet".
+  std::uint64_t StructureVersion() const { return structureVersion_; }
+  void NoteStructureChange() { ++structureVersion_; }
 
   // While a deferral is open, added components wait for their Awake until the outermost deferral
   // closes (a template's tree is complete before any of its hooks runs).
@@ -96,9 +106,30 @@ class Scene {
   void DeliverPendingAwakes();
   template <typename F>
   void ForEachLive(F&& f);
+  // The components that may have a hook of their own, in creation order, and the positions of
+  // those that were due for it (started and enabled) when `due` was last worked out.
+  struct HookList {
+    std::vector<Component*> all;
+    std::vector<std::size_t> due;
+    std::uint64_t dueVersion = 0;  // the activity version `due` was made at; 0: make it again
+    bool needsCompact = false;
+  };
+  // Calls the hook on each live, started, enabled component of the list, in creation order, and
+  // drops from it the ones whose class turned out to have no such hook.
+  void RunHook(HookList& list, void (Component::*hook)(), unsigned ownHookBit);
+  void CallHookAt(HookList& list, std::size_t i, void (Component::*hook)(), unsigned ownHookBit);
+  void Compact(std::vector<Component*>& list, std::size_t Component::*slot);
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
+  HookList updaters_;
+  HookList lateUpdaters_;
+  // Grows whenever a component becomes due for Update (enabled, or started): a frame's walk can
+  // visit only the components that were due, as long as this stays the same.
+  std::uint64_t activityVersion_ = 1;
+  // Some component became enabled before its Start: the next Start phase has work to do.
+  bool startsPending_ = false;
+  std::uint64_t structureVersion_ = 1;
   std::vector<ObjectId> pendingDestroy_;
   std::vector<ObjectId> pendingAwake_;
   RoutineScheduler routines_;

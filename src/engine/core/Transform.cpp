@@ -34,6 +34,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   std::unique_ptr<GameObject> owned = parent_ ? parent_->DetachChild(self) : self->scene()->DetachRoot(self);
   if (!owned) return;
+  self->scene()->NoteStructureChange();
   parent_ = parent;
   if (parent) {
     parent->children_.push_back(std::move(owned));
@@ -81,6 +82,7 @@ void Transform::SetSiblingIndex(int index) {
   const int last = static_cast<int>(siblings.size()) - 1;
   index = index < 0 ? 0 : (index > last ? last : index);
   if (from == index) return;
+  gameObject()->scene()->NoteStructureChange();
   std::unique_ptr<GameObject> owned = std::move(siblings[static_cast<std::size_t>(from)]);
   siblings.erase(siblings.begin() + from);
   siblings.insert(siblings.begin() + index, std::move(owned));

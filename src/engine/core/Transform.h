@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,14 @@ class Transform final : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition{};
   Vec2 sizeDelta{100.0f, 100.0f};
+
+  // Kept by the interface code: the outermost canvas at or above this node, as of the scene's
+  // structure version (0: not worked out yet).
+  struct CanvasMemo {
+    const Transform* rootCanvas = nullptr;
+    std::uint64_t version = 0;
+  };
+  mutable CanvasMemo canvasMemo;
 
  private:
   friend class GameObject;

@@ -53,7 +53,7 @@ void Walk(const Transform& t, WalkState state, const Visit& visit) {
   const bool hideOwnGraphic = mask && mask->enabled() && !mask->showMaskGraphic;
   for (const auto& c : go.Components()) {
     if (!c->enabled()) continue;
-    const bool shown = !(hideOwnGraphic && dynamic_cast<const Graphic*>(c.get()));
+    const bool shown = !(hideOwnGraphic && ComponentCast<Graphic>(c.get()));
     visit(*c, state, shown);
   }
   const auto* rectMask = go.GetComponent<RectMask2D>();
@@ -102,9 +102,9 @@ void CanvasWalker::Draw(const Scene& scene, DrawList& list) {
   WalkAll(scene, [&list](const Component& c, const WalkState& state, bool shown) {
     if (!shown || state.alpha <= 0.0f) return;
     list.SetClip(state.clip);
-    if (const auto* graphic = dynamic_cast<const Graphic*>(&c)) {
+    if (const auto* graphic = ComponentCast<Graphic>(&c)) {
       graphic->Populate(list, state.node, state.alpha);
-    } else if (const auto* drawable = dynamic_cast<const UiDrawable*>(&c)) {
+    } else if (const auto* drawable = ComponentCast<UiDrawable>(&c)) {
       drawable->PopulateUi(list, state.node, state.alpha);
     }
   });
@@ -115,7 +115,7 @@ std::vector<RaycastTarget> CanvasWalker::RaycastTargets(const Scene& scene) {
   std::vector<RaycastTarget> out;
   WalkAll(scene, [&out](const Component& c, const WalkState& state, bool /*shown*/) {
     if (!state.blocksRaycasts) return;
-    const auto* graphic = dynamic_cast<const Graphic*>(&c);
+    const auto* graphic = ComponentCast<Graphic>(&c);
     if (!graphic || !graphic->raycastTarget) return;
     out.push_back({const_cast<Graphic*>(graphic), state.node, state.clip});
   });

@@ -12,7 +12,7 @@ namespace {
 
 bool PassesFilters(const GameObject& go, Vec2 position) {
   for (const auto& c : go.Components()) {
-    const auto* filter = dynamic_cast<const RaycastFilter*>(c.get());
+    const auto* filter = ComponentCast<RaycastFilter>(c.get());
     if (filter && c->enabled() && !filter->IsRaycastLocationValid(position)) return false;
   }
   return true;

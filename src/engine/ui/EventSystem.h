@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
@@ -118,7 +119,7 @@ GameObject* EventSystem::GetEventHandler(GameObject* from) {
   for (GameObject* go = from; go;
        go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
     for (const auto& c : go->Components()) {
-      if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return go;
+      if (ComponentCast<H>(c.get()) && c->isActiveAndEnabled()) return go;
     }
   }
   return nullptr;
@@ -130,7 +131,7 @@ bool EventSystem::Execute(GameObject* target, PointerEventData& data, void (H::*
   // Collected first by id: a handler may remove or destroy components while we call them.
   std::vector<ObjectId> ids;
   for (const auto& c : target->Components()) {
-    if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) ids.push_back(c->GetId());
+    if (ComponentCast<H>(c.get()) && c->isActiveAndEnabled()) ids.push_back(c->GetId());
   }
   bool any = false;
   for (const ObjectId id : ids) {

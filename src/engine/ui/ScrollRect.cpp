@@ -37,8 +37,9 @@ Transform* ScrollRect::View() const {
 }
 
 bool ScrollRect::ComputeBounds(Bounds& view, Bounds& contentBounds) const {
+  boundsOriginValid_ = false;
   if (!Content()) return false;
-  UiLayout::Rebuild(*content);
+  UiLayout::Rebuild(*content, layoutPlan_);
   const auto viewNode = UiRect::Compute(*View());
   const auto contentNode = UiRect::Compute(*content);
   if (!viewNode || !contentNode) return false;
@@ -46,6 +47,8 @@ bool ScrollRect::ComputeBounds(Bounds& view, Bounds& contentBounds) const {
   const Affine2 toView = viewNode->world.Inverse(&ok);
   if (!ok) return false;
   const Rect c = UiRect::Bounds(toView * contentNode->world, contentNode->rect);
+  boundsOrigin_ = {c.x, c.y};  // what ContentOrigin would say now
+  boundsOriginValid_ = true;
   const Rect& v = viewNode->rect;
   view = {{v.x, v.y}, {v.x + v.width, v.y + v.height}};
   contentBounds = {{c.x, c.y}, {c.x + c.width, c.y + c.height}};
@@ -119,6 +122,7 @@ void ScrollRect::MoveContent(Vec2 offset) {
   const Affine2 inverse = parentLinear.Inverse(&ok);
   if (!ok) return;
   content->anchoredPosition = content->anchoredPosition + inverse.Apply(onScreen);
+  boundsOriginValid_ = false;
 }
 
 Vec2 ScrollRect::OverrunOffset() const {
@@ -208,10 +212,10 @@ void ScrollRect::LateUpdate() {
   if (!Content()) return;
   const float dt = Time::UnscaledDeltaTime();
   if (dt <= 0.0f) return;
-  const Vec2 origin = ContentOrigin();
+  boundsOriginValid_ = false;
   if (dragging_) {
     if (inertia && hasPrevious_) {
-      const Vec2 measured = (origin - previousOrigin_) / dt;
+      const Vec2 measured = (ContentOrigin() - previousOrigin_) / dt;
       const float blend = std::min(1.0f, dt * 10.0f);
       velocity = velocity + (measured - velocity) * blend;
     }
@@ -237,7 +241,8 @@ void ScrollRect::LateUpdate() {
       }
     }
   }
-  const Vec2 now = ContentOrigin();
+  // Nothing moved the content since its bounds were computed: the origin is the one they had.
+  const Vec2 now = boundsOriginValid_ ? boundsOrigin_ : ContentOrigin();
   if (hasPrevious_ && !(now == previousOrigin_)) onValueChanged.Invoke(normalizedPosition());
   previousOrigin_ = now;
   hasPrevious_ = true;

@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
 
@@ -83,6 +84,11 @@ class ScrollRect : public Component,
   Vec2 contentStart_{};  // content origin in viewport space at drag start
   Vec2 previousOrigin_{};
   bool hasPrevious_ = false;
+  // The content origin the last bounds were computed with, until the content moves again: the
+  // frame's settle step reads it back instead of placing both rects once more.
+  mutable Vec2 boundsOrigin_{};
+  mutable bool boundsOriginValid_ = false;
+  mutable UiLayout::Plan layoutPlan_;
 };
 
 }  // namespace engine

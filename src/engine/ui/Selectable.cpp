@@ -1,16 +1,29 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
+const std::vector<const CanvasGroup*>& Selectable::GroupsAbove() const {
+  const Scene* scene = gameObject()->scene();
+  const std::uint64_t version = scene ? scene->StructureVersion() : 0;
+  if (version != 0 && version == groupsVersion_) return groupsAbove_;
+  groupsAbove_.clear();
+  for (const Transform* t = transform(); t; t = t->parent()) {
+    if (const CanvasGroup* group = t->gameObject()->GetComponent<CanvasGroup>())
+      groupsAbove_.push_back(group);
+  }
+  groupsVersion_ = version;
+  return groupsAbove_;
+}
+
 bool Selectable::IsInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
-  for (const Transform* t = transform(); t; t = t->parent()) {
-    const CanvasGroup* group = t->gameObject()->GetComponent<CanvasGroup>();
-    if (!group || !group->enabled()) continue;
+  for (const CanvasGroup* group : GroupsAbove()) {
+    if (!group->enabled()) continue;
     if (!group->interactable) return false;
     if (group->ignoreParentGroups) break;
   }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -8,6 +10,7 @@
 
 namespace engine {
 
+class CanvasGroup;
 class Graphic;
 
 enum class SelectableTransition { None, ColorTint };
@@ -43,7 +46,13 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
   void ApplyTint();
 
  private:
+  // The canvas groups on this object and above, nearest first, as of a structure version: every
+  // control asks for them every frame, and only the hierarchy's shape can change which they are.
+  const std::vector<const CanvasGroup*>& GroupsAbove() const;
+
   bool pressed_ = false;
+  mutable std::vector<const CanvasGroup*> groupsAbove_;
+  mutable std::uint64_t groupsVersion_ = 0;
 };
 
 }  // namespace engine

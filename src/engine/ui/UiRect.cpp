@@ -1,9 +1,9 @@
 #include "engine/ui/UiRect.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 
@@ -17,18 +17,22 @@ Vec2 Mul(Vec2 a, Vec2 b) {
   return {a.x * b.x, a.y * b.y};
 }
 
-// The chain from the nearest root canvas down to `t`, root first; empty outside every canvas.
-std::vector<const Transform*> ChainFromRootCanvas(const Transform& t) {
-  std::vector<const Transform*> chain;
-  const Transform* rootCanvas = nullptr;
-  for (const Transform* p = &t; p; p = p->parent()) {
-    chain.push_back(p);
-    if (p->gameObject()->GetComponent<Canvas>()) rootCanvas = p;
-  }
-  if (!rootCanvas) return {};
-  while (chain.back() != rootCanvas) chain.pop_back();
-  std::reverse(chain.begin(), chain.end());
-  return chain;
+// The outermost canvas at or above `t`: the root of its interface; nullptr outside every canvas.
+// Only the shape of the hierarchy decides it, so each node remembers it per structure version.
+const Transform* RootCanvasOf(const Transform& t) {
+  const Scene* scene = t.gameObject()->scene();
+  const std::uint64_t version = scene ? scene->StructureVersion() : 0;
+  if (version != 0 && t.canvasMemo.version == version) return t.canvasMemo.rootCanvas;
+  const Transform* above = t.parent() ? RootCanvasOf(*t.parent()) : nullptr;
+  const Transform* rootCanvas = above ? above : (t.gameObject()->GetComponent<Canvas>() ? &t : nullptr);
+  t.canvasMemo = {rootCanvas, version};
+  return rootCanvas;
+}
+
+// Composes the placement from the root canvas down to `t`, which lies at or below it.
+UiNodeRect PlaceBelow(const Transform& t, const Transform& rootCanvas) {
+  if (&t == &rootCanvas) return UiRect::RootCanvas();
+  return UiRect::Child(PlaceBelow(*t.parent(), rootCanvas), t);
 }
 
 }  // namespace
@@ -57,16 +61,26 @@ UiNodeRect UiRect::RootCanvas() {
 }
 
 std::optional<UiNodeRect> UiRect::Compute(const Transform& t) {
-  const std::vector<const Transform*> chain = ChainFromRootCanvas(t);
-  if (chain.empty()) return std::nullopt;
-  UiNodeRect node = RootCanvas();
-  for (std::size_t i = 1; i < chain.size(); ++i) node = Child(node, *chain[i]);
-  return node;
+  const Transform* rootCanvas = RootCanvasOf(t);
+  if (!rootCanvas) return std::nullopt;
+  return PlaceBelow(t, *rootCanvas);
 }
 
+namespace {
+
+// A node's size depends only on the sizes and anchors above it, not on where anything sits or how
+// it is turned: the same sums LocalRect does at each level, without placing anything.
+Vec2 SizeBelow(const Transform& t, const Transform& rootCanvas) {
+  if (&t == &rootCanvas) return Screen::ReferenceSize();
+  const Rect r = UiRect::LocalRect(t, SizeBelow(*t.parent(), rootCanvas));
+  return {r.width, r.height};
+}
+
+}  // namespace
+
 Vec2 UiRect::Size(const Transform& t) {
-  const auto node = Compute(t);
-  return node ? Vec2{node->rect.width, node->rect.height} : Vec2{};
+  const Transform* rootCanvas = RootCanvasOf(t);
+  return rootCanvas ? SizeBelow(t, *rootCanvas) : Vec2{};
 }
 
 std::array<Vec2, 4> UiRect::Corners(const UiNodeRect& node) {
