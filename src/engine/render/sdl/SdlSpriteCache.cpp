@@ -43,9 +43,16 @@ void SdlSpriteCache::Clear() {
   textures_.clear();
 }
 
-void SdlSpriteCache::RasterSize(Vec2 pixelSize, int& width, int& height) {
-  const float w = std::max(1.0f, std::abs(pixelSize.x));
-  const float h = std::max(1.0f, std::abs(pixelSize.y));
+void SdlSpriteCache::RasterSize(Vec2 pixelSize, Vec2 naturalSize, int& width, int& height) {
+  float w = std::max(1.0f, std::abs(pixelSize.x));
+  float h = std::max(1.0f, std::abs(pixelSize.y));
+  if (naturalSize.x > 0.0f && naturalSize.y > 0.0f) {
+    // The SVG loader scales by the smaller of the two ratios and keeps the aspect; asking for
+    // exactly that size keys the raster by its scale alone.
+    const float scale = std::min(w / naturalSize.x, h / naturalSize.y);
+    w = naturalSize.x * scale;
+    h = naturalSize.y * scale;
+  }
   if (w >= h) {
     width = Bucket(w);
     height = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * h / w)));
@@ -103,7 +110,7 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
     if (path.empty() || failed_.contains(path)) continue;
     int width = 0;
     int height = 0;
-    RasterSize(w.pixelSize, width, height);
+    RasterSize(w.pixelSize, SpriteNaturalSize(w.sprite), width, height);
     auto key = std::make_tuple(std::move(path), width, height);
     if (textures_.contains(key)) continue;
     if (std::any_of(jobs.begin(), jobs.end(), [&key](const Job& j) { return j.key == key; })) continue;
@@ -132,6 +139,7 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
   for (Job& job : jobs) {
     SDL_Texture* texture = ToTexture(std::get<0>(job.key), job.surface, job.error.c_str());
     textures_.emplace(std::move(job.key), Entry{texture, frame_});
+    rasterised_ = true;
   }
 }
 
@@ -141,15 +149,39 @@ SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize) {
   if (path.empty() || failed_.contains(path)) return nullptr;
   int width = 0;
   int height = 0;
-  if (SpriteIsVector(sprite)) RasterSize(pixelSize, width, height);
+  if (SpriteIsVector(sprite)) RasterSize(pixelSize, SpriteNaturalSize(sprite), width, height);
   const auto key = std::make_tuple(path, width, height);
   auto it = textures_.find(key);
-  if (it == textures_.end()) it = textures_.emplace(key, Entry{Load(path, width, height), frame_}).first;
+  if (it == textures_.end()) {
+    it = textures_.emplace(key, Entry{Load(path, width, height), frame_}).first;
+    rasterised_ = true;
+  }
   it->second.lastUsed = frame_;
   return it->second.texture;
 }
 
+// Rasters of one sprite sit next to each other in the map (keyed by path first).
+void SdlSpriteCache::DropSurplusRasters() {
+  std::vector<decltype(textures_)::iterator> group;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    group.clear();
+    const std::string& path = std::get<0>(it->first);
+    for (; it != textures_.end() && std::get<0>(it->first) == path; ++it) group.push_back(it);
+    if (group.size() <= kRastersPerSprite) continue;
+    std::sort(group.begin(), group.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed > b->second.lastUsed; });
+    for (std::size_t i = kRastersPerSprite; i < group.size(); ++i) {
+      // What this frame drew stays: it will likely be drawn again next frame.
+      if (group[i]->second.lastUsed >= frame_) continue;
+      if (group[i]->second.texture) SDL_DestroyTexture(group[i]->second.texture);
+      textures_.erase(group[i]);
+    }
+  }
+}
+
 void SdlSpriteCache::EndFrame() {
+  if (rasterised_) DropSurplusRasters();
+  rasterised_ = false;
   ++frame_;
   if (textures_.size() <= kSoftLimit) return;
   for (auto it = textures_.begin(); it != textures_.end();) {

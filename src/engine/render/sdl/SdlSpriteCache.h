@@ -19,7 +19,9 @@ class Sprite;
 
 // Textures of sprites for one SDL renderer. Vector sprites are rasterised at the size they are
 // drawn, rounded up to a step of half an octave so that animated sizes reuse a few rasters;
-// bitmaps are loaded once. Textures unused for a while are dropped.
+// bitmaps are loaded once. A sprite keeps at most kRastersPerSprite rasters beyond those the
+// current frame drew (the least recently used go first), and textures unused for a while are
+// dropped.
 class SdlSpriteCache {
  public:
   explicit SdlSpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -42,8 +44,13 @@ class SdlSpriteCache {
   void Clear();
   std::size_t TextureCount() const { return textures_.size(); }
 
-  // The raster size chosen for a drawn size (exposed for tests of the rounding).
-  static void RasterSize(Vec2 pixelSize, int& width, int& height);
+  static constexpr std::size_t kRastersPerSprite = 4;
+
+  // The raster size chosen for a sprite of `naturalSize` drawn over `pixelSize` (exposed for tests
+  // of the rounding). A sprite is always rasterised at its own aspect, at the scale that fits the
+  // drawn size, so a sprite stretched through many shapes (a swinging rope) shares the rasters of
+  // a few scales. Without a natural size the drawn aspect is kept.
+  static void RasterSize(Vec2 pixelSize, Vec2 naturalSize, int& width, int& height);
 
  private:
   struct Entry {
@@ -56,12 +63,14 @@ class SdlSpriteCache {
   // reason in SDL's error) when it cannot be read. Safe on any thread once the bytes are read.
   static SDL_Surface* Decode(const std::vector<unsigned char>* bytes, int width, int height);
   SDL_Texture* ToTexture(const std::string& path, SDL_Surface* surface, const char* error);
+  void DropSurplusRasters();
 
   SDL_Renderer* renderer_;
   std::map<std::tuple<std::string, int, int>, Entry> textures_;
   std::map<std::string, std::vector<unsigned char>> files_;
   std::set<std::string> failed_;
   std::int64_t frame_ = 0;
+  bool rasterised_ = false;
 };
 
 }  // namespace engine
