@@ -336,6 +336,91 @@ TEST_F(RenderTest, SpritesPreparedTogetherMatchSpritesLoadedOneByOne) {
   SDL_FreeSurface(surface);
 }
 
+// A sprite reaching far past the output is rasterised only where it shows: the part holds the
+// same texels as the whole raster there.
+TEST_F(RenderTest, APartOfARasterHoldsTheSameTexelsAsTheWhole) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(sdl);
+  const engine::Sprite* sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+  ASSERT_TRUE(sprite);
+  const engine::Vec2 drawn{2000, 800};
+  int width = 0;
+  int height = 0;
+  engine::SdlSpriteCache::FullRaster(drawn, sprite->size, width, height);
+  EXPECT_EQ(width, 2048);
+  EXPECT_EQ(height, 819);
+  const auto texels = [&](SDL_Texture* texture, const SDL_Rect* from) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    const SDL_Rect to{0, 0, 256, 256};
+    SDL_RenderCopy(sdl, texture, from, &to);
+    SDL_RenderFlush(sdl);
+    const auto* p = static_cast<const std::uint8_t*>(surface->pixels);
+    return std::vector<std::uint8_t>(p, p + 256 * 256 * 4);
+  };
+  {
+    engine::SdlSpriteCache cache(sdl);
+    SDL_Texture* whole = cache.Get(sprite, drawn);
+    ASSERT_TRUE(whole);
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(whole, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    // Corners (the rounded edge) and the middle of the sprite.
+    for (const engine::SdlSpriteCache::Part part :
+         {engine::SdlSpriteCache::Part{0, 0, 256, 256}, engine::SdlSpriteCache::Part{1792, 563, 256, 256},
+          engine::SdlSpriteCache::Part{896, 256, 256, 256}}) {
+      SDL_Texture* piece = cache.Get(sprite, drawn, part);
+      ASSERT_TRUE(piece);
+      SDL_QueryTexture(piece, nullptr, nullptr, &w, &h);
+      EXPECT_GE(w, part.width);
+      EXPECT_GE(h, part.height);
+      const SDL_Rect from{part.x, part.y, part.width, part.height};
+      const SDL_Rect own{0, 0, part.width, part.height};
+      const std::vector<std::uint8_t> a = texels(whole, &from);
+      const std::vector<std::uint8_t> b = texels(piece, &own);
+      int worst = 0;
+      for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int{a[i]} - int{b[i]}));
+      // The rasteriser's sub-samples may round an anti-aliased edge a level or few differently.
+      EXPECT_LE(worst, 8) << "part at " << part.x << "," << part.y;
+    }
+    EXPECT_EQ(cache.TextureCount(), 4u);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
+// A world sprite many times wider than the window draws the same pixels from the part of its
+// raster that shows as from the whole.
+TEST_F(RenderTest, AWorldSpriteFarWiderThanTheOutputDrawsFromThePartThatShows) {
+  engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographicSize = 10.0f;  // 96 reference pixels a unit
+  camera->backgroundColor = {0, 0, 1, 1};
+  cameraObject->transform()->localPosition = {0, 0, -10};
+  engine::GameObject* floor = engine::GameObject::Create("Floor");
+  auto* sprite = floor->AddComponent<engine::SpriteRenderer>();
+  sprite->sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+  ASSERT_TRUE(sprite->sprite);
+  sprite->pixelsPerUnit = 4.0f;  // 60 x 24 units: 5760 x 2304 reference pixels, the window 1080 wide
+  floor->transform()->localPosition = {0, -12, 0};
+  auto renderer = engine::SdlRenderer::Offscreen(540, 960);
+  ASSERT_TRUE(renderer);
+  Draw(*renderer);
+  const Pixels p = renderer->ReadPixels();
+  // Rasterised whole, the sprite would be 2880 x 1152 output pixels; what shows is far less.
+  EXPECT_LE(renderer->LargestSpriteRaster(), 1024 * 1024);
+  // Its straight top edge runs across the middle of the window, in the same row as drawn whole.
+  for (int x : {0, 270, 539}) {
+    EXPECT_TRUE(Near(p.At(x, 481), 0x3c, 0xb3, 0x71, 2)) << x << ": " << Describe(p.At(x, 481));
+    EXPECT_TRUE(Near(p.At(x, 959), 0x3c, 0xb3, 0x71, 2)) << x << ": " << Describe(p.At(x, 959));
+    EXPECT_TRUE(Near(p.At(x, 478), 0, 0, 255, 2)) << x << ": " << Describe(p.At(x, 478));
+  }
+}
+
 TEST_F(RenderTest, AWiderOutputShowsTheWholeScreenBetweenBlackBars) {
   ASSERT_TRUE(ShowProbe());
   auto renderer = engine::SdlRenderer::Offscreen(1000, 960);
