@@ -414,11 +414,20 @@ TEST_F(RenderTest, AWorldSpriteFarWiderThanTheOutputDrawsFromThePartThatShows) {
   // Rasterised whole, the sprite would be 2880 x 1152 output pixels; what shows is far less.
   EXPECT_LE(renderer->LargestSpriteRaster(), 1024 * 1024);
   // Its straight top edge runs across the middle of the window, in the same row as drawn whole.
-  for (int x : {0, 270, 539}) {
-    EXPECT_TRUE(Near(p.At(x, 481), 0x3c, 0xb3, 0x71, 2)) << x << ": " << Describe(p.At(x, 481));
-    EXPECT_TRUE(Near(p.At(x, 959), 0x3c, 0xb3, 0x71, 2)) << x << ": " << Describe(p.At(x, 959));
-    EXPECT_TRUE(Near(p.At(x, 478), 0, 0, 255, 2)) << x << ": " << Describe(p.At(x, 478));
-  }
+  const auto expectTopEdge = [](const Pixels& frame, const char* how) {
+    for (int x : {0, 270, 539}) {
+      EXPECT_TRUE(Near(frame.At(x, 481), 0x3c, 0xb3, 0x71, 2))
+          << how << x << ": " << Describe(frame.At(x, 481));
+      EXPECT_TRUE(Near(frame.At(x, 959), 0x3c, 0xb3, 0x71, 2))
+          << how << x << ": " << Describe(frame.At(x, 959));
+      EXPECT_TRUE(Near(frame.At(x, 478), 0, 0, 255, 2)) << how << x << ": " << Describe(frame.At(x, 478));
+    }
+  };
+  expectTopEdge(p, "");
+  // Mirrored, it is drawn as triangles over the whole raster: still there.
+  sprite->flipX = true;
+  Draw(*renderer);
+  expectTopEdge(renderer->ReadPixels(), "mirrored ");
 }
 
 TEST_F(RenderTest, AWiderOutputShowsTheWholeScreenBetweenBlackBars) {

@@ -437,7 +437,14 @@ SdlSpriteCache::Part SdlRenderer::VisiblePart(const DrawCommand& command, Vec2 p
   SdlSpriteCache::FullRaster(pixelSize, SpriteNaturalSize(command.sprite), width, height);
   const std::int64_t whole = std::int64_t{width} * height;
   UprightQuad quad;
-  if (whole < kMinTexels || !FindUprightQuad(quad)) return {};
+  if (whole < kMinTexels || !FindUprightQuad(quad) || !(quad.u1 > quad.u0) || !(quad.v1 > quad.v0)) return {};
+  // Only a quad drawn as a copy of whole texels (as DrawUprightQuad draws it) can use a part.
+  const auto wholeTexels = [](float value) { return std::abs(value - std::round(value)) < 0.01f; };
+  if (!wholeTexels(quad.u0 * static_cast<float>(width)) ||
+      !wholeTexels(quad.u1 * static_cast<float>(width)) ||
+      !wholeTexels(quad.v0 * static_cast<float>(height)) ||
+      !wholeTexels(quad.v1 * static_cast<float>(height)))
+    return {};
   const float texelsPerPixelX = (quad.u1 - quad.u0) * static_cast<float>(width) / (quad.right - quad.left);
   const float texelsPerPixelY = (quad.v1 - quad.v0) * static_cast<float>(height) / (quad.bottom - quad.top);
   const float fromX =
@@ -490,8 +497,11 @@ void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, con
       v.tex_coord.y = (v.tex_coord.y * static_cast<float>(height) - static_cast<float>(part.y)) /
                       static_cast<float>(partHeight);
     }
-    DrawUprightQuad(texture);
-    return;
+    if (DrawUprightQuad(texture)) return;
+    // Not drawn as a copy after all: the whole raster, drawn as triangles.
+    FillScratch(list, command, box);
+    texture = sprites_.Get(command.sprite, command.rasterSize * box.scale);
+    if (!texture) return;
   }
   if (DrawUprightQuad(texture)) return;
   if (software_) SplitLargeTriangles(vertexScratch_, indexScratch_, kSoftwareMaxEdge);
