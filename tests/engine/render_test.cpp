@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -218,18 +219,82 @@ TEST_F(RenderTest, SpritesAreRasterisedPerDrawnSizeAndTextLinesAreReused) {
 
   struct Case {
     engine::Vec2 drawn;
+    engine::Vec2 natural;
     int width;
     int height;
   };
-  // Sizes round up to steps of half an octave, keeping the aspect.
-  const Case cases[] = {{{240, 96}, 256, 102}, {{250, 100}, 256, 102}, {{96, 240}, 102, 256}, {{1, 1}, 8, 8}};
+  // Sizes round up to steps of half an octave. The raster keeps the sprite's own aspect at the
+  // scale that fits the drawn size, so stretched draws of one scale share a raster; without a
+  // natural size the drawn aspect is kept.
+  const Case cases[] = {
+      {{240, 96}, {240, 96}, 256, 102}, {{250, 100}, {240, 96}, 256, 102},
+      {{96, 240}, {96, 240}, 102, 256}, {{1, 1}, {240, 96}, 8, 3},
+      {{240, 30}, {240, 96}, 91, 36},   {{240, 40}, {240, 96}, 128, 51},
+      {{240, 48}, {240, 96}, 128, 51},  {{96, 240}, {240, 96}, 128, 51},
+      {{96, 240}, {}, 102, 256},        {{2000, 216}, {5550, 600}, 2048, 221},
+  };
   for (const Case& c : cases) {
     int w = 0;
     int h = 0;
-    engine::SdlSpriteCache::RasterSize(c.drawn, w, h);
-    EXPECT_EQ(w, c.width) << c.drawn.x << "x" << c.drawn.y;
-    EXPECT_EQ(h, c.height) << c.drawn.x << "x" << c.drawn.y;
+    engine::SdlSpriteCache::RasterSize(c.drawn, c.natural, w, h);
+    EXPECT_EQ(w, c.width) << c.drawn.x << "x" << c.drawn.y << " of " << c.natural.x << "x" << c.natural.y;
+    EXPECT_EQ(h, c.height) << c.drawn.x << "x" << c.drawn.y << " of " << c.natural.x << "x" << c.natural.y;
   }
+}
+
+// A sprite drawn at ever new sizes (a rope swinging through many heights over a session) keeps a
+// bounded number of rasters, and what it draws after old ones were dropped is still right.
+TEST_F(RenderTest, ASpriteDrawnAtManySizesKeepsAFewRastersAndStillDrawsRight) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(sdl);
+  const engine::Sprite* sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+  const engine::Sprite* other = engine::Resources::LoadSprite("Atlas/Common/dot");
+  ASSERT_TRUE(sprite && other);
+  const auto drawnPixels = [&](SDL_Texture* texture) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    SDL_RenderCopy(sdl, texture, nullptr, nullptr);
+    SDL_RenderFlush(sdl);
+    const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+    return std::vector<std::uint32_t>(p, p + 256 * 256);
+  };
+  {
+    engine::SdlSpriteCache cache(sdl);
+    const std::size_t keep = engine::SdlSpriteCache::kRastersPerSprite;
+    ASSERT_TRUE(cache.Get(other, {100, 100}));
+    // Every frame a new size: from 8 px up to well past a screen.
+    for (int frame = 0; frame < 25; ++frame) {
+      const float width = 8.0f * std::pow(1.2f, static_cast<float>(frame));
+      ASSERT_TRUE(cache.Get(sprite, {width, width * 0.4f})) << frame;
+      cache.Get(other, {100, 100});
+      cache.EndFrame();
+      EXPECT_LE(cache.TextureCount(), keep + 1) << "after frame " << frame;
+    }
+    // One frame that draws more sizes than that keeps them all while they are drawn.
+    cache.Clear();
+    cache.Get(other, {100, 100});
+    const std::vector<engine::Vec2> sizes{{20, 8}, {40, 16}, {70, 28}, {150, 60}, {300, 120}, {600, 240}};
+    for (engine::Vec2 size : sizes) cache.Get(sprite, size);
+    cache.EndFrame();
+    EXPECT_EQ(cache.TextureCount(), sizes.size() + 1);
+    // The next frame, drawing one more size, trims back to the bound.
+    SDL_Texture* again = cache.Get(sprite, {12, 5});
+    cache.Get(other, {100, 100});
+    cache.EndFrame();
+    EXPECT_EQ(cache.TextureCount(), keep + 1) << "the other sprite's raster stays";
+    engine::SdlSpriteCache fresh(sdl);
+    SDL_Texture* expected = fresh.Get(sprite, {12, 5});
+    ASSERT_TRUE(again && expected);
+    EXPECT_TRUE(drawnPixels(again) == drawnPixels(expected));
+    // A stretched sprite at many heights of one width shares the rasters of a few scales.
+    cache.Clear();
+    for (int height = 20; height <= 96; ++height) cache.Get(sprite, {240, static_cast<float>(height)});
+    EXPECT_LE(cache.TextureCount(), 5u);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
 }
 
 // Rasterised side by side ahead of a frame, sprites come out as they would one at a time.
@@ -269,6 +334,100 @@ TEST_F(RenderTest, SpritesPreparedTogetherMatchSpritesLoadedOneByOne) {
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
+}
+
+// A sprite reaching far past the output is rasterised only where it shows: the part holds the
+// same texels as the whole raster there.
+TEST_F(RenderTest, APartOfARasterHoldsTheSameTexelsAsTheWhole) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(sdl);
+  const engine::Sprite* sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+  ASSERT_TRUE(sprite);
+  const engine::Vec2 drawn{2000, 800};
+  int width = 0;
+  int height = 0;
+  engine::SdlSpriteCache::FullRaster(drawn, sprite->size, width, height);
+  EXPECT_EQ(width, 2048);
+  EXPECT_EQ(height, 819);
+  const auto texels = [&](SDL_Texture* texture, const SDL_Rect* from) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    const SDL_Rect to{0, 0, 256, 256};
+    SDL_RenderCopy(sdl, texture, from, &to);
+    SDL_RenderFlush(sdl);
+    const auto* p = static_cast<const std::uint8_t*>(surface->pixels);
+    return std::vector<std::uint8_t>(p, p + 256 * 256 * 4);
+  };
+  {
+    engine::SdlSpriteCache cache(sdl);
+    SDL_Texture* whole = cache.Get(sprite, drawn);
+    ASSERT_TRUE(whole);
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(whole, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    // Corners (the rounded edge) and the middle of the sprite.
+    for (const engine::SdlSpriteCache::Part part :
+         {engine::SdlSpriteCache::Part{0, 0, 256, 256}, engine::SdlSpriteCache::Part{1792, 563, 256, 256},
+          engine::SdlSpriteCache::Part{896, 256, 256, 256}}) {
+      SDL_Texture* piece = cache.Get(sprite, drawn, part);
+      ASSERT_TRUE(piece);
+      SDL_QueryTexture(piece, nullptr, nullptr, &w, &h);
+      EXPECT_GE(w, part.width);
+      EXPECT_GE(h, part.height);
+      const SDL_Rect from{part.x, part.y, part.width, part.height};
+      const SDL_Rect own{0, 0, part.width, part.height};
+      const std::vector<std::uint8_t> a = texels(whole, &from);
+      const std::vector<std::uint8_t> b = texels(piece, &own);
+      int worst = 0;
+      for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int{a[i]} - int{b[i]}));
+      // The rasteriser's sub-samples may round an anti-aliased edge a level or few differently.
+      EXPECT_LE(worst, 8) << "part at " << part.x << "," << part.y;
+    }
+    EXPECT_EQ(cache.TextureCount(), 4u);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
+// A world sprite many times wider than the window draws the same pixels from the part of its
+// raster that shows as from the whole.
+TEST_F(RenderTest, AWorldSpriteFarWiderThanTheOutputDrawsFromThePartThatShows) {
+  engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographicSize = 10.0f;  // 96 reference pixels a unit
+  camera->backgroundColor = {0, 0, 1, 1};
+  cameraObject->transform()->localPosition = {0, 0, -10};
+  engine::GameObject* floor = engine::GameObject::Create("Floor");
+  auto* sprite = floor->AddComponent<engine::SpriteRenderer>();
+  sprite->sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+  ASSERT_TRUE(sprite->sprite);
+  sprite->pixelsPerUnit = 4.0f;  // 60 x 24 units: 5760 x 2304 reference pixels, the window 1080 wide
+  floor->transform()->localPosition = {0, -12, 0};
+  auto renderer = engine::SdlRenderer::Offscreen(540, 960);
+  ASSERT_TRUE(renderer);
+  Draw(*renderer);
+  const Pixels p = renderer->ReadPixels();
+  // Rasterised whole, the sprite would be 2880 x 1152 output pixels; what shows is far less.
+  EXPECT_LE(renderer->LargestSpriteRaster(), 1024 * 1024);
+  // Its straight top edge runs across the middle of the window, in the same row as drawn whole.
+  const auto expectTopEdge = [](const Pixels& frame, const char* how) {
+    for (int x : {0, 270, 539}) {
+      EXPECT_TRUE(Near(frame.At(x, 481), 0x3c, 0xb3, 0x71, 2))
+          << how << x << ": " << Describe(frame.At(x, 481));
+      EXPECT_TRUE(Near(frame.At(x, 959), 0x3c, 0xb3, 0x71, 2))
+          << how << x << ": " << Describe(frame.At(x, 959));
+      EXPECT_TRUE(Near(frame.At(x, 478), 0, 0, 255, 2)) << how << x << ": " << Describe(frame.At(x, 478));
+    }
+  };
+  expectTopEdge(p, "");
+  // Mirrored, it is drawn as triangles over the whole raster: still there.
+  sprite->flipX = true;
+  Draw(*renderer);
+  expectTopEdge(renderer->ReadPixels(), "mirrored ");
 }
 
 TEST_F(RenderTest, AWiderOutputShowsTheWholeScreenBetweenBlackBars) {

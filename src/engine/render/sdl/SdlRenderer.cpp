@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/render/SpriteInfo.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {
@@ -251,7 +252,13 @@ void SdlRenderer::PrepareSprites(const DrawList& list, const Letterbox& box) {
     if (std::none_of(drawnAreas_.begin(), drawnAreas_.end(),
                      [&bounds](const PixelBox& a) { return bounds.Intersects(a); }))
       continue;
-    wanted_.push_back({commands[i].sprite, commands[i].rasterSize * box.scale});
+    const Vec2 pixelSize = commands[i].rasterSize * box.scale;
+    SdlSpriteCache::Part part;
+    if (SpriteIsVector(commands[i].sprite)) {
+      FillScratch(list, commands[i], box);
+      part = VisiblePart(commands[i], pixelSize, bounds);
+    }
+    wanted_.push_back({commands[i].sprite, pixelSize, part});
   }
   sprites_.Prepare(wanted_);
 }
@@ -389,19 +396,20 @@ void SdlRenderer::RenderArea(const DrawList& list, const Letterbox& box, const P
       if (commands[i].kind == DrawCommand::Kind::Text) {
         DrawText(list.Texts()[commands[i].text], placed);
       } else {
-        DrawMesh(list, commands[i], box);
+        DrawMesh(list, commands[i], box, placed.bounds);
       }
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, const Letterbox& box) {
-  SDL_Texture* texture = nullptr;
-  if (command.sprite) {
-    texture = sprites_.Get(command.sprite, command.rasterSize * box.scale);
-    if (!texture) return;  // an unreadable sprite shows nothing rather than a blank block
-  }
+struct SdlRenderer::UprightQuad {
+  float left = 0, right = 0, top = 0, bottom = 0;
+  float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  SDL_Color color{};
+};
+
+void SdlRenderer::FillScratch(const DrawList& list, const DrawCommand& command, const Letterbox& box) {
   const auto& indices = list.Indices();
   const std::uint32_t count = list.VertexCount(command);
   vertexScratch_.resize(count);
@@ -413,6 +421,88 @@ void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, con
   indexScratch_.resize(command.indexCount);
   for (std::uint32_t i = 0; i < command.indexCount; ++i)
     indexScratch_[i] = static_cast<int>(indices[command.firstIndex + i]);
+}
+
+// A world sprite can reach far past a narrow window (the gym's floor and side walls): rasterised
+// whole it costs memory and start-up time for pixels nobody sees. When the scratch quad is drawn
+// as a copy, only the texels under `visible` (on a coarse grid, so that small moves reuse the
+// raster) are made, once they are less than half of the whole.
+SdlSpriteCache::Part SdlRenderer::VisiblePart(const DrawCommand& command, Vec2 pixelSize,
+                                              const PixelBox& visible) const {
+  constexpr int kGrid = 128;
+  constexpr std::int64_t kMinTexels = 512 * 512;
+  if (!SpriteIsVector(command.sprite) || visible.Empty()) return {};
+  int width = 0;
+  int height = 0;
+  SdlSpriteCache::FullRaster(pixelSize, SpriteNaturalSize(command.sprite), width, height);
+  const std::int64_t whole = std::int64_t{width} * height;
+  UprightQuad quad;
+  if (whole < kMinTexels || !FindUprightQuad(quad) || !(quad.u1 > quad.u0) || !(quad.v1 > quad.v0)) return {};
+  // Only a quad drawn as a copy of whole texels (as DrawUprightQuad draws it) can use a part.
+  const auto wholeTexels = [](float value) { return std::abs(value - std::round(value)) < 0.01f; };
+  if (!wholeTexels(quad.u0 * static_cast<float>(width)) ||
+      !wholeTexels(quad.u1 * static_cast<float>(width)) ||
+      !wholeTexels(quad.v0 * static_cast<float>(height)) ||
+      !wholeTexels(quad.v1 * static_cast<float>(height)))
+    return {};
+  const float texelsPerPixelX = (quad.u1 - quad.u0) * static_cast<float>(width) / (quad.right - quad.left);
+  const float texelsPerPixelY = (quad.v1 - quad.v0) * static_cast<float>(height) / (quad.bottom - quad.top);
+  const float fromX =
+      quad.u0 * static_cast<float>(width) + (static_cast<float>(visible.x0) - quad.left) * texelsPerPixelX;
+  const float toX =
+      quad.u0 * static_cast<float>(width) + (static_cast<float>(visible.x1) - quad.left) * texelsPerPixelX;
+  const float fromY =
+      quad.v0 * static_cast<float>(height) + (static_cast<float>(visible.y0) - quad.top) * texelsPerPixelY;
+  const float toY =
+      quad.v0 * static_cast<float>(height) + (static_cast<float>(visible.y1) - quad.top) * texelsPerPixelY;
+  // A few texels of margin keep the filtering at the part's edges off screen.
+  const auto down = [](float v, int limit) {
+    return std::clamp(static_cast<int>(std::floor((v - 2.0f) / kGrid)) * kGrid, 0, limit);
+  };
+  const auto up = [](float v, int limit) {
+    return std::clamp(static_cast<int>(std::ceil((v + 2.0f) / kGrid)) * kGrid, 0, limit);
+  };
+  SdlSpriteCache::Part part;
+  part.x = down(fromX, width);
+  part.y = down(fromY, height);
+  part.width = up(toX, width) - part.x;
+  part.height = up(toY, height) - part.y;
+  if (part.Whole() || part.Area() * 2 > whole) return {};
+  return part;
+}
+
+void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, const Letterbox& box,
+                           const PixelBox& visible) {
+  FillScratch(list, command, box);
+  SDL_Texture* texture = nullptr;
+  SdlSpriteCache::Part part;
+  if (command.sprite) {
+    const Vec2 pixelSize = command.rasterSize * box.scale;
+    part = VisiblePart(command, pixelSize, visible);
+    texture = sprites_.Get(command.sprite, pixelSize, part);
+    if (!texture) return;  // an unreadable sprite shows nothing rather than a blank block
+  }
+  if (!part.Whole()) {
+    // Texture coordinates of the whole raster, moved onto the part.
+    int width = 0;
+    int height = 0;
+    int partWidth = 0;
+    int partHeight = 0;
+    SdlSpriteCache::FullRaster(command.rasterSize * box.scale, SpriteNaturalSize(command.sprite), width,
+                               height);
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &partWidth, &partHeight) != 0) return;
+    for (SDL_Vertex& v : vertexScratch_) {
+      v.tex_coord.x = (v.tex_coord.x * static_cast<float>(width) - static_cast<float>(part.x)) /
+                      static_cast<float>(partWidth);
+      v.tex_coord.y = (v.tex_coord.y * static_cast<float>(height) - static_cast<float>(part.y)) /
+                      static_cast<float>(partHeight);
+    }
+    if (DrawUprightQuad(texture)) return;
+    // Not drawn as a copy after all: the whole raster, drawn as triangles.
+    FillScratch(list, command, box);
+    texture = sprites_.Get(command.sprite, command.rasterSize * box.scale);
+    if (!texture) return;
+  }
   if (DrawUprightQuad(texture)) return;
   if (software_) SplitLargeTriangles(vertexScratch_, indexScratch_, kSoftwareMaxEdge);
   SDL_RenderGeometry(renderer_, texture, vertexScratch_.data(), static_cast<int>(vertexScratch_.size()),
@@ -422,7 +512,7 @@ void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, con
 // Most of a screen is plain upright rectangles. Drawn as a copy they cost less than triangles, and
 // SDL's software renderer, which splits large textured triangles with too little precision and
 // leaves stray corners and strips on panels of screen size, draws them exactly.
-bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
+bool SdlRenderer::FindUprightQuad(UprightQuad& quad) const {
   if (vertexScratch_.size() != 4 || indexScratch_.size() != 6) return false;
   const SDL_Vertex& first = vertexScratch_[0];
   float left = first.position.x, right = first.position.x, top = first.position.y, bottom = first.position.y;
@@ -460,26 +550,48 @@ bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
         std::abs(v.tex_coord.y - (atBottom ? v1 : v0)) > kEps)
       return false;
   }
-  const SDL_FRect dst{left, top, right - left, bottom - top};
+  quad = {left, right, top, bottom, u0, u1, v0, v1, first.color};
+  return true;
+}
+
+bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
+  UprightQuad quad;
+  if (!FindUprightQuad(quad)) return false;
+  SDL_FRect dst{quad.left, quad.top, quad.right - quad.left, quad.bottom - quad.top};
+  const SDL_Color color = quad.color;
   if (!texture) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, first.color.r, first.color.g, first.color.b, first.color.a);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_, &dst);
     return true;
   }
-  if (!(u1 > u0) || !(v1 > v0)) return false;
+  if (!(quad.u1 > quad.u0) || !(quad.v1 > quad.v0)) return false;
   int width = 0;
   int height = 0;
   if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return false;
   // The source must be whole texels, or a copy would not sample what the triangles would.
-  const float sx = u0 * static_cast<float>(width), sy = v0 * static_cast<float>(height);
-  const float sw = (u1 - u0) * static_cast<float>(width), sh = (v1 - v0) * static_cast<float>(height);
+  const float sx = quad.u0 * static_cast<float>(width), sy = quad.v0 * static_cast<float>(height);
+  const float sw = (quad.u1 - quad.u0) * static_cast<float>(width),
+              sh = (quad.v1 - quad.v0) * static_cast<float>(height);
   const auto whole = [](float value) { return std::abs(value - std::round(value)) < 0.01f; };
   if (!whole(sx) || !whole(sy) || !whole(sw) || !whole(sh)) return false;
-  const SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
-                     static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
-  SDL_SetTextureColorMod(texture, first.color.r, first.color.g, first.color.b);
-  SDL_SetTextureAlphaMod(texture, first.color.a);
+  SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+               static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
+  // A source reaching past the texture (a part of a larger raster) keeps to the texels it has, and
+  // the destination shrinks with it.
+  const SDL_Rect texels{0, 0, width, height};
+  SDL_Rect inside;
+  if (!SDL_IntersectRect(&src, &texels, &inside)) return true;
+  if (!SDL_RectEquals(&inside, &src)) {
+    const float perTexelX = dst.w / static_cast<float>(src.w);
+    const float perTexelY = dst.h / static_cast<float>(src.h);
+    dst = {dst.x + static_cast<float>(inside.x - src.x) * perTexelX,
+           dst.y + static_cast<float>(inside.y - src.y) * perTexelY, static_cast<float>(inside.w) * perTexelX,
+           static_cast<float>(inside.h) * perTexelY};
+    src = inside;
+  }
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
   SDL_RenderCopyF(renderer_, texture, &src, &dst);
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -54,6 +55,7 @@ class SdlRenderer final : public Renderer {
 
   std::string BackendName() const;
   std::size_t CachedSprites() const { return sprites_.TextureCount(); }
+  std::int64_t LargestSpriteRaster() const { return sprites_.LargestTexels(); }
   std::size_t CachedTextLines() const { return texts_.LineCount(); }
   // Whether only changed areas are drawn again (windows whose renderer can draw into a texture).
   bool RedrawsChangedAreas() const { return partial_; }
@@ -105,7 +107,17 @@ class SdlRenderer final : public Renderer {
   void DropBackdrop();
   // Has the sprite cache rasterise, side by side, the new art this frame's areas will draw.
   void PrepareSprites(const DrawList& list, const Letterbox& box);
-  void DrawMesh(const DrawList& list, const DrawCommand& command, const Letterbox& box);
+  // `visible` is where the command shows on the output (its bounds within its clip).
+  void DrawMesh(const DrawList& list, const DrawCommand& command, const Letterbox& box,
+                const PixelBox& visible);
+  // The command's vertices in output pixels and its indices, into the scratch mesh.
+  void FillScratch(const DrawList& list, const DrawCommand& command, const Letterbox& box);
+  // The part of the sprite's raster to make for the scratch mesh shown over `visible`; whole
+  // unless most of the raster would not show.
+  SdlSpriteCache::Part VisiblePart(const DrawCommand& command, Vec2 pixelSize, const PixelBox& visible) const;
+  struct UprightQuad;
+  // Whether the scratch mesh is an upright, evenly coloured quad, and its rectangle.
+  bool FindUprightQuad(UprightQuad& quad) const;
   // Draws the scratch mesh as one rectangle copy when it is an upright, evenly coloured quad; false
   // when it is anything else.
   bool DrawUprightQuad(SDL_Texture* texture);

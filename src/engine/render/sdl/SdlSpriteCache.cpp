@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <tuple>
 
@@ -30,6 +33,83 @@ int Bucket(float size) {
   return std::min(kMaxRaster, static_cast<int>(std::ceil(step)));
 }
 
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where attribute `name` of a start tag begins (at the space before it) and ends (past its closing
+// quote), and where its value lies; nothing when the tag has no such attribute.
+struct AttributeSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::string_view value;
+};
+std::optional<AttributeSpan> FindAttribute(std::string_view tag, std::string_view name) {
+  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || !IsSpace(tag[at - 1])) continue;
+    std::size_t i = at + name.size();
+    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const std::size_t close = tag.find(tag[i], i + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    return AttributeSpan{at - 1, close + 1, tag.substr(i + 1, close - i - 1)};
+  }
+  return std::nullopt;
+}
+
+std::string Number(double value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+// The SVG text of one part of the image the loader makes at `scale`: the same drawing, its root
+// viewport moved and shrunk to the part, so that every pixel of the part comes out as in the whole.
+std::optional<std::string> PartSvg(std::string_view svg, Vec2 natural, double scale,
+                                   const SdlSpriteCache::Part& part) {
+  const std::size_t open = svg.find("<svg");
+  const std::size_t close = open == std::string_view::npos ? open : svg.find('>', open);
+  if (close == std::string_view::npos || natural.x <= 0.0f || natural.y <= 0.0f || scale <= 0.0)
+    return std::nullopt;
+  std::string tag(svg.substr(open, close - open));
+  if (!tag.empty() && tag.back() == '/') return std::nullopt;
+  double box[4] = {0.0, 0.0, natural.x, natural.y};
+  if (const auto viewBox = FindAttribute(tag, "viewBox")) {
+    const char* p = viewBox->value.data();
+    const char* end = p + viewBox->value.size();
+    for (double& number : box) {
+      while (p < end && (IsSpace(*p) || *p == ',')) ++p;
+      const auto [next, ec] = std::from_chars(p, end, number);
+      if (ec != std::errc()) return std::nullopt;
+      p = next;
+    }
+  }
+  if (box[2] <= 0.0 || box[3] <= 0.0) return std::nullopt;
+  for (const std::string_view name : {"width", "height", "viewBox"}) {
+    if (const auto span = FindAttribute(tag, name)) tag.erase(span->begin, span->end - span->begin);
+  }
+  // User units per loader pixel at scale 1, along each axis.
+  const double ux = box[2] / natural.x;
+  const double uy = box[3] / natural.y;
+  const double width = part.width / scale;
+  const double height = part.height / scale;
+  tag += " width=\"" + Number(width) + "\" height=\"" + Number(height) + "\" viewBox=\"" +
+         Number(box[0] + part.x / scale * ux) + " " + Number(box[1] + part.y / scale * uy) + " " +
+         Number(width * ux) + " " + Number(height * uy) + "\"";
+  std::string out(svg.substr(0, open));
+  out += tag;
+  out += svg.substr(close);
+  return out;
+}
+
+// The scale the SVG loader draws at for a requested size.
+float LoaderScale(int width, int height, Vec2 natural) {
+  return std::min(static_cast<float>(width) / natural.x, static_cast<float>(height) / natural.y);
+}
+
 }  // namespace
 
 SdlSpriteCache::~SdlSpriteCache() {
@@ -43,9 +123,16 @@ void SdlSpriteCache::Clear() {
   textures_.clear();
 }
 
-void SdlSpriteCache::RasterSize(Vec2 pixelSize, int& width, int& height) {
-  const float w = std::max(1.0f, std::abs(pixelSize.x));
-  const float h = std::max(1.0f, std::abs(pixelSize.y));
+void SdlSpriteCache::RasterSize(Vec2 pixelSize, Vec2 naturalSize, int& width, int& height) {
+  float w = std::max(1.0f, std::abs(pixelSize.x));
+  float h = std::max(1.0f, std::abs(pixelSize.y));
+  if (naturalSize.x > 0.0f && naturalSize.y > 0.0f) {
+    // The SVG loader scales by the smaller of the two ratios and keeps the aspect; asking for
+    // exactly that size keys the raster by its scale alone.
+    const float scale = std::min(w / naturalSize.x, h / naturalSize.y);
+    w = naturalSize.x * scale;
+    h = naturalSize.y * scale;
+  }
   if (w >= h) {
     width = Bucket(w);
     height = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * h / w)));
@@ -53,6 +140,14 @@ void SdlSpriteCache::RasterSize(Vec2 pixelSize, int& width, int& height) {
     height = Bucket(h);
     width = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * w / h)));
   }
+}
+
+void SdlSpriteCache::FullRaster(Vec2 pixelSize, Vec2 naturalSize, int& width, int& height) {
+  RasterSize(pixelSize, naturalSize, width, height);
+  if (naturalSize.x <= 0.0f || naturalSize.y <= 0.0f) return;
+  const float scale = LoaderScale(width, height, naturalSize);
+  width = static_cast<int>(std::ceil(naturalSize.x * scale));
+  height = static_cast<int>(std::ceil(naturalSize.y * scale));
 }
 
 const std::vector<unsigned char>* SdlSpriteCache::FileBytes(const std::string& path) {
@@ -63,11 +158,25 @@ const std::vector<unsigned char>* SdlSpriteCache::FileBytes(const std::string& p
   return &files_.emplace(path, std::move(bytes)).first->second;
 }
 
-SDL_Surface* SdlSpriteCache::Decode(const std::vector<unsigned char>* bytes, int width, int height) {
+SDL_Surface* SdlSpriteCache::Decode(const std::vector<unsigned char>* bytes, const Key& key,
+                                    Vec2 naturalSize) {
   if (!bytes || bytes->empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  const auto& [path, width, height, part] = key;
+  std::optional<std::string> partSvg;
+  if (width > 0 && !part.Whole()) {
+    partSvg = PartSvg({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, naturalSize,
+                      LoaderScale(width, height, naturalSize), part);
+    if (!partSvg) {
+      SDL_SetError("no part of this image can be drawn alone");
+      return nullptr;
+    }
+  }
+  SDL_RWops* rw = partSvg ? SDL_RWFromConstMem(partSvg->data(), static_cast<int>(partSvg->size()))
+                          : SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   // Neither loader closes the stream here.
-  SDL_Surface* surface = width > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+  SDL_Surface* surface = !partSvg && width > 0 ? IMG_LoadSizedSVG_RW(rw, width, height)
+                         : partSvg             ? IMG_LoadSizedSVG_RW(rw, part.width, part.height)
+                                               : IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   return surface;
 }
@@ -84,14 +193,16 @@ SDL_Texture* SdlSpriteCache::ToTexture(const std::string& path, SDL_Surface* sur
   return texture;
 }
 
-SDL_Texture* SdlSpriteCache::Load(const std::string& path, int width, int height) {
-  SDL_Surface* surface = Decode(FileBytes(path), width, height);
+SDL_Texture* SdlSpriteCache::Load(const Key& key, Vec2 naturalSize) {
+  const std::string& path = std::get<0>(key);
+  SDL_Surface* surface = Decode(FileBytes(path), key, naturalSize);
   return ToTexture(path, surface, surface ? nullptr : IMG_GetError());
 }
 
 void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
   struct Job {
-    std::tuple<std::string, int, int> key;
+    Key key;
+    Vec2 naturalSize;
     const std::vector<unsigned char>* bytes = nullptr;
     SDL_Surface* surface = nullptr;
     std::string error;
@@ -103,12 +214,13 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
     if (path.empty() || failed_.contains(path)) continue;
     int width = 0;
     int height = 0;
-    RasterSize(w.pixelSize, width, height);
-    auto key = std::make_tuple(std::move(path), width, height);
+    RasterSize(w.pixelSize, SpriteNaturalSize(w.sprite), width, height);
+    Key key{std::move(path), width, height, w.part};
     if (textures_.contains(key)) continue;
     if (std::any_of(jobs.begin(), jobs.end(), [&key](const Job& j) { return j.key == key; })) continue;
     Job job;
     job.bytes = FileBytes(std::get<0>(key));
+    job.naturalSize = SpriteNaturalSize(w.sprite);
     job.key = std::move(key);
     jobs.push_back(std::move(job));
   }
@@ -120,7 +232,7 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
   const auto work = [&jobs, &next] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
       Job& job = jobs[i];
-      job.surface = Decode(job.bytes, std::get<1>(job.key), std::get<2>(job.key));
+      job.surface = Decode(job.bytes, job.key, job.naturalSize);
       if (!job.surface) job.error = IMG_GetError();
     }
   };
@@ -132,24 +244,61 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
   for (Job& job : jobs) {
     SDL_Texture* texture = ToTexture(std::get<0>(job.key), job.surface, job.error.c_str());
     textures_.emplace(std::move(job.key), Entry{texture, frame_});
+    rasterised_ = true;
   }
 }
 
-SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize) {
+SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize, const Part& part) {
   if (!sprite) return nullptr;
   const std::string path = SpriteFilePath(sprite);
   if (path.empty() || failed_.contains(path)) return nullptr;
   int width = 0;
   int height = 0;
-  if (SpriteIsVector(sprite)) RasterSize(pixelSize, width, height);
-  const auto key = std::make_tuple(path, width, height);
+  const bool vector = SpriteIsVector(sprite);
+  if (vector) RasterSize(pixelSize, SpriteNaturalSize(sprite), width, height);
+  const Key key{path, width, height, vector ? part : Part{}};
   auto it = textures_.find(key);
-  if (it == textures_.end()) it = textures_.emplace(key, Entry{Load(path, width, height), frame_}).first;
+  if (it == textures_.end()) {
+    it = textures_.emplace(key, Entry{Load(key, SpriteNaturalSize(sprite)), frame_}).first;
+    rasterised_ = true;
+  }
   it->second.lastUsed = frame_;
   return it->second.texture;
 }
 
+std::int64_t SdlSpriteCache::LargestTexels() const {
+  std::int64_t largest = 0;
+  for (const auto& [key, entry] : textures_) {
+    int width = 0;
+    int height = 0;
+    if (entry.texture && SDL_QueryTexture(entry.texture, nullptr, nullptr, &width, &height) == 0)
+      largest = std::max(largest, std::int64_t{width} * height);
+  }
+  return largest;
+}
+
+// Rasters of one sprite sit next to each other in the map (keyed by path first).
+void SdlSpriteCache::DropSurplusRasters() {
+  std::vector<decltype(textures_)::iterator> group;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    group.clear();
+    const std::string& path = std::get<0>(it->first);
+    for (; it != textures_.end() && std::get<0>(it->first) == path; ++it) group.push_back(it);
+    if (group.size() <= kRastersPerSprite) continue;
+    std::sort(group.begin(), group.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed > b->second.lastUsed; });
+    for (std::size_t i = kRastersPerSprite; i < group.size(); ++i) {
+      // What this frame drew stays: it will likely be drawn again next frame.
+      if (group[i]->second.lastUsed >= frame_) continue;
+      if (group[i]->second.texture) SDL_DestroyTexture(group[i]->second.texture);
+      textures_.erase(group[i]);
+    }
+  }
+}
+
 void SdlSpriteCache::EndFrame() {
+  if (rasterised_) DropSurplusRasters();
+  rasterised_ = false;
   ++frame_;
   if (textures_.size() <= kSoftLimit) return;
   for (auto it = textures_.begin(); it != textures_.end();) {

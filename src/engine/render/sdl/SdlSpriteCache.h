@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -17,9 +18,22 @@ namespace engine {
 
 class Sprite;
 
+// A rectangle of texels of a vector sprite's whole raster (FullRaster's size); empty: all of it.
+struct RasterPart {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool Whole() const { return width <= 0 || height <= 0; }
+  std::int64_t Area() const { return Whole() ? 0 : std::int64_t{width} * height; }
+  auto operator<=>(const RasterPart&) const = default;
+};
+
 // Textures of sprites for one SDL renderer. Vector sprites are rasterised at the size they are
 // drawn, rounded up to a step of half an octave so that animated sizes reuse a few rasters;
-// bitmaps are loaded once. Textures unused for a while are dropped.
+// bitmaps are loaded once. A sprite keeps at most kRastersPerSprite rasters beyond those the
+// current frame drew (the least recently used go first), and textures unused for a while are
+// dropped.
 class SdlSpriteCache {
  public:
   explicit SdlSpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -27,41 +41,59 @@ class SdlSpriteCache {
   SdlSpriteCache(const SdlSpriteCache&) = delete;
   SdlSpriteCache& operator=(const SdlSpriteCache&) = delete;
 
+  using Part = RasterPart;
+
   // The texture for drawing `sprite` over `pixelSize` output pixels; none when it cannot be loaded.
-  SDL_Texture* Get(const Sprite* sprite, Vec2 pixelSize);
+  // With a part, only that part of the raster is made: texel (0, 0) of the texture is texel
+  // (part.x, part.y) of the whole raster, and every texel the two share is the same.
+  SDL_Texture* Get(const Sprite* sprite, Vec2 pixelSize, const Part& part = {});
   // What a frame is about to draw: the vector sprites among them not rasterised yet are
   // rasterised at once, side by side on several threads, so a first frame full of new art does
   // not wait for each in turn. Get then finds them; it would make the same textures alone.
   struct Wanted {
     const Sprite* sprite = nullptr;
     Vec2 pixelSize;
+    Part part;
   };
   void Prepare(const std::vector<Wanted>& wanted);
   // Called once per frame; frees what has not been used recently.
   void EndFrame();
   void Clear();
   std::size_t TextureCount() const { return textures_.size(); }
+  // Width times height of the largest texture held (for tests of what is rasterised).
+  std::int64_t LargestTexels() const;
 
-  // The raster size chosen for a drawn size (exposed for tests of the rounding).
-  static void RasterSize(Vec2 pixelSize, int& width, int& height);
+  static constexpr std::size_t kRastersPerSprite = 4;
+
+  // The raster size chosen for a sprite of `naturalSize` drawn over `pixelSize` (exposed for tests
+  // of the rounding). A sprite is always rasterised at its own aspect, at the scale that fits the
+  // drawn size, so a sprite stretched through many shapes (a swinging rope) shares the rasters of
+  // a few scales. Without a natural size the drawn aspect is kept.
+  static void RasterSize(Vec2 pixelSize, Vec2 naturalSize, int& width, int& height);
+  // The size of the whole raster the SVG loader makes of a sprite drawn over `pixelSize`.
+  static void FullRaster(Vec2 pixelSize, Vec2 naturalSize, int& width, int& height);
 
  private:
   struct Entry {
     SDL_Texture* texture = nullptr;
     std::int64_t lastUsed = 0;
   };
+  using Key = std::tuple<std::string, int, int, Part>;
   const std::vector<unsigned char>* FileBytes(const std::string& path);
-  SDL_Texture* Load(const std::string& path, int width, int height);
-  // The image of a sprite file, rasterised at width x height when they are not 0; none (with the
-  // reason in SDL's error) when it cannot be read. Safe on any thread once the bytes are read.
-  static SDL_Surface* Decode(const std::vector<unsigned char>* bytes, int width, int height);
+  SDL_Texture* Load(const Key& key, Vec2 naturalSize);
+  // The image of a sprite file, rasterised at width x height when they are not 0 (only `part` of
+  // it when that is not whole); none (with the reason in SDL's error) when it cannot be read. Safe
+  // on any thread once the bytes are read.
+  static SDL_Surface* Decode(const std::vector<unsigned char>* bytes, const Key& key, Vec2 naturalSize);
   SDL_Texture* ToTexture(const std::string& path, SDL_Surface* surface, const char* error);
+  void DropSurplusRasters();
 
   SDL_Renderer* renderer_;
-  std::map<std::tuple<std::string, int, int>, Entry> textures_;
+  std::map<Key, Entry> textures_;
   std::map<std::string, std::vector<unsigned char>> files_;
   std::set<std::string> failed_;
   std::int64_t frame_ = 0;
+  bool rasterised_ = false;
 };
 
 }  // namespace engine
