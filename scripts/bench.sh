@@ -82,7 +82,7 @@ late_maker=$build/bench/pulsegym_late_save
 if [ "${PULSEGYM_BENCH_INNER:-0}" != 1 ]; then
   if [ "$no_build" != 1 ]; then
     echo "bench: building the release preset"
-    cmake --preset release >/dev/null
+    cmake --preset release -DPULSEGYM_BENCH=ON >/dev/null
     cmake --build build/release -j 4 --target pulsegym pulsegym_bare_window pulsegym_late_save >/dev/null
   fi
   # Without a display, the measurements play on a virtual one, whose server is pinned with them.
