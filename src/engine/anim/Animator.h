@@ -32,6 +32,7 @@ class Animator : public Component {
   float speed = 1.0f;
   bool unscaledTime = false;
 
+  // Reads the tracks once (which never change, where to search): the controller must not change after.
   void SetController(std::shared_ptr<const AnimatorController> controller);
   const AnimatorController* controller() const { return controller_.get(); }
 
