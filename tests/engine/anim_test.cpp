@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -191,6 +193,73 @@ TEST_F(AnimTest, InactiveAnimatorStandsStillAndResumesWhenItKeepsItsState) {
   EXPECT_TRUE(animator->IsInState("idle"));
   EXPECT_EQ(animator->GetCurrentNormalizedTime(), 0.0f);
   EXPECT_EQ(animator->GetFloat("Blend"), 0.0f);
+}
+
+// The animator remembers where each track's last sample fell and samples tracks that never change
+// once; whatever way playback jumps, the pose must be what sampling each track afresh gives.
+TEST_F(AnimTest, RememberedSamplingMatchesFreshSamplingAfterSeeksSwitchesAndWraps) {
+  auto controller = engine::ParseAnimatorController(R"({
+    "clips": [
+      { "name": "Walk", "length": 2, "loop": true, "tracks": [
+          { "path": "Arm", "property": "localRotation", "interpolation": "smooth",
+            "keys": [[0, 0], [0.3, 40], [0.7, -15], [1.2, 80], [1.2, 10], [2, 0]] },
+          { "path": "Arm", "property": "localPosition.x", "keys": [[0, 1], [0.5, 3], [1, -2], [1.5, 7], [2, 1]] },
+          { "path": "Arm", "property": "localPosition.y", "keys": [[0, -0.0], [2, -0.0]] },
+          { "path": "Arm", "property": "localPosition.z", "interpolation": "step",
+            "keys": [[0, 5], [0.4, 5], [1.9, 5]] } ] },
+      { "name": "Jump", "length": 1, "loop": false, "tracks": [
+          { "path": "Arm", "property": "localRotation", "keys": [[0.8, 3], [0.1, 9], [0.5, 1]] },
+          { "path": "Arm", "property": "localPosition.x", "interpolation": "smooth",
+            "keys": [[0, 2], [0.5, 2], [1, 2]] },
+          { "path": "Arm", "property": "localPosition.y", "keys": [[0, 4], [0.25, 4], [1, 4]] },
+          { "path": "Arm", "property": "localPosition.z", "keys": [[0, 0], [0.2, 6], [0.9, -6]] } ] }
+    ],
+    "states": [ { "name": "walk", "clip": "Walk" }, { "name": "jump", "clip": "Jump" } ] })",
+                                                    "test");
+  ASSERT_NE(controller, nullptr);
+  GameObject* person = GameObject::Create("Person");
+  engine::Transform* arm = GameObject::Create("Arm", person->transform())->transform();
+  Animator* animator = person->AddComponent<Animator>();
+  animator->SetController(controller);
+
+  // Steps of whole 64ths keep the normalized time exact, so the test can work out the sample time.
+  auto expectFreshPose = [&](int clip, const char* step) {
+    const engine::AnimationClip& c = controller->clips[static_cast<std::size_t>(clip)];
+    const double normalized = animator->GetCurrentNormalizedTime();
+    const double t = c.loop ? std::fmod(normalized, 1.0) * c.length : std::min(normalized, 1.0) * c.length;
+    // What one full-weight sample becomes in the pose.
+    const auto fresh = [&](int track) {
+      return (0.0f + c.tracks[static_cast<std::size_t>(track)].Sample(static_cast<float>(t)).v[0] * 1.0f) /
+             1.0f;
+    };
+    SCOPED_TRACE(std::string(step) + " at " + std::to_string(t));
+    EXPECT_EQ(arm->localRotation, fresh(0));
+    EXPECT_EQ(arm->localPosition.x, fresh(1));
+    EXPECT_EQ(std::signbit(arm->localPosition.y), std::signbit(fresh(2)));
+    EXPECT_EQ(arm->localPosition.y, fresh(2));
+    EXPECT_EQ(arm->localPosition.z, fresh(3));
+  };
+  for (int i = 0; i < 160; ++i) {  // forward through two loop wraps
+    animator->Advance(1.0f / 32.0f);
+    expectFreshPose(0, "forward");
+  }
+  for (float seek : {0.875f, 0.125f, 0.5625f, 0.0f, 0.984375f}) {  // seeks backwards and forwards
+    ASSERT_TRUE(animator->Play("walk", 0, seek));
+    animator->Advance(0.0f);
+    expectFreshPose(0, "seek");
+    animator->Advance(0.375f);
+    expectFreshPose(0, "after seek");
+  }
+  ASSERT_TRUE(animator->Play("jump"));  // a clip switch, then past its end where it holds
+  for (int i = 0; i < 40; ++i) {
+    animator->Advance(1.0f / 32.0f);
+    expectFreshPose(1, "jump");
+  }
+  ASSERT_TRUE(animator->Play("walk", 0, 0.75f));  // and back, mid-way into the first clip
+  for (int i = 0; i < 40; ++i) {
+    animator->Advance(3.0f / 64.0f);
+    expectFreshPose(0, "back to walk");
+  }
 }
 
 TEST(AnimatorController, FaultyPartsAreLoggedAndLeftOut) {

@@ -144,7 +144,18 @@ TEST_F(ToolMgrTest, CoinTextsDivideBeforeRoundingAndNeverDivideNegatives) {
       {0, "0"},         {999, "999"},   {999.4, "999"},   {999.6, "1000"},     {0.5, "1"},    {2.5, "3"},
       {1000, "1.0K"},   {1250, "1.3K"}, {12345, "12.3K"}, {999950, "1000.0K"}, {1e6, "1.0M"}, {1.5e6, "1.5M"},
       {-5000, "-5000"}, {-0.4, "0"},    {-2.5, "-3"},     {1e9, "1.0B"},       {1e12, "1.0"}, {2.5e12, "2.5"},
+      {1.25, "1"},      {-0.0, "0"},    {0.0, "0"},
   };
+  // The formatter keeps the digits of the last numbers it wrote: a number seen before, after more than it
+  // keeps, or the same digits asked for with another number of decimals (1.25 shown from 1250 with
+  // one) still read as the first time.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) EXPECT_EQ(ToolMgr::GetCoinString(c.coin), c.text) << c.coin;
+  }
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
+    EXPECT_EQ(ToolMgr::GetCoinString(c->coin), c->text) << c->coin;
+  }
+  for (int i = 0; i < 200; ++i) ToolMgr::GetCoinString(10.0 + i);  // more than it keeps
   for (const Case& c : cases) EXPECT_EQ(ToolMgr::GetCoinString(c.coin), c.text) << c.coin;
   EXPECT_EQ(ToolMgr::GetCoinString("+", 1500, "/sec"), "+1.5K/sec");
   EXPECT_EQ(ToolMgr::GetCoinString("", 7, ""), "7");

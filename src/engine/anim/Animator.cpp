@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
@@ -40,18 +41,63 @@ MotionWeights WeighMotions(const AnimatorState& state, float parameter) {
   return out;
 }
 
+bool SameKeyValue(const AnimationKey& a, const AnimationKey& b) {
+  return std::memcmp(a.value.data(), b.value.data(), sizeof(float) * a.value.size()) == 0 && a.text == b.text;
+}
+
+// Whether a track in time order samples to its first key's value at every time. A linear blend of
+// two equal keys gives a + 0, which is a itself unless a is -0, infinite or not a number; a smooth
+// blend can round, so only its single key counts.
+bool SamplesConstant(const AnimationTrack& track) {
+  const auto& keys = track.keys;
+  if (keys.empty()) return false;
+  if (keys.size() == 1) return true;
+  if (track.interpolation == KeyInterpolation::Smooth && track.components != 0) return false;
+  for (const AnimationKey& key : keys) {
+    if (!SameKeyValue(key, keys.front())) return false;
+  }
+  if (track.interpolation == KeyInterpolation::Linear) {
+    for (int c = 0; c < track.components && c < 4; ++c) {
+      const float v = keys.front().value[static_cast<std::size_t>(c)];
+      if (!std::isfinite(v) || (v == 0.0f && std::signbit(v))) return false;
+    }
+  }
+  return true;
+}
+
+// Times far from overflow keep every blend factor between keys a plain number.
+bool KeysInOrder(const AnimationTrack& track) {
+  for (std::size_t i = 0; i < track.keys.size(); ++i) {
+    const float t = track.keys[i].time;
+    if (!(std::fabs(t) <= 1e30f)) return false;
+    if (i > 0 && t < track.keys[i - 1].time) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
+  TrackCursor cursor;
+  cursor.inOrder = KeysInOrder(track);
+  cursor.constant = cursor.inOrder && SamplesConstant(track);
+  if (cursor.constant) cursor.value = track.Sample(track.keys.front().time);
+  return cursor;
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
   bindings_.clear();
   trackBindings_.clear();
+  trackCursors_.clear();
   stateClips_.clear();
   if (controller_) {
     std::map<std::pair<std::string_view, std::string_view>, int> index;
     for (const AnimationClip& clip : controller_->clips) {
       std::vector<int>& slots = trackBindings_.emplace_back();
+      std::vector<TrackCursor>& cursors = trackCursors_.emplace_back();
       for (const AnimationTrack& track : clip.tracks) {
+        cursors.push_back(CursorFor(track));
         auto [it, added] =
             index.try_emplace({track.path, track.property}, static_cast<int>(bindings_.size()));
         if (added) bindings_.push_back(Binding{track.path, track.property, {}, nullptr, false});
@@ -266,7 +312,7 @@ void Animator::StepLayer(int layer, double delta) {
   }
 }
 
-void Animator::SampleClip(int clip, double normalized, float weight, std::vector<PoseSlot>& pose) const {
+void Animator::SampleClip(int clip, double normalized, float weight, std::vector<PoseSlot>& pose) {
   if (clip < 0 || weight <= 0.0f) return;
   const AnimationClip& c = controller_->clips[static_cast<std::size_t>(clip)];
   double t = 0.0;
@@ -274,9 +320,13 @@ void Animator::SampleClip(int clip, double normalized, float weight, std::vector
     t = c.loop ? std::fmod(normalized, 1.0) * c.length : std::min(normalized, 1.0) * c.length;
   }
   const std::vector<int>& slots = trackBindings_[static_cast<std::size_t>(clip)];
+  std::vector<TrackCursor>& cursors = trackCursors_[static_cast<std::size_t>(clip)];
   for (std::size_t i = 0; i < c.tracks.size(); ++i) {
     const AnimationTrack& track = c.tracks[i];
-    const AnimatedValue v = track.Sample(static_cast<float>(t));
+    TrackCursor& cursor = cursors[i];
+    const AnimatedValue v = cursor.constant  ? cursor.value
+                            : cursor.inOrder ? track.SampleFrom(static_cast<float>(t), cursor.next)
+                                             : track.Sample(static_cast<float>(t));
     PoseSlot& slot = pose[static_cast<std::size_t>(slots[i])];
     if (track.components == 0) {
       if (weight > slot.textWeight) {
@@ -293,7 +343,7 @@ void Animator::SampleClip(int clip, double normalized, float weight, std::vector
 }
 
 void Animator::SamplePlayback(int layer, const Playback& playback, float weight,
-                              std::vector<PoseSlot>& pose) const {
+                              std::vector<PoseSlot>& pose) {
   const AnimatorState* s = StateAt(layer, playback.state);
   if (!s) return;
   const StateClips& clips =

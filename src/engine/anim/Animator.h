@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@ class Animator : public Component {
   float speed = 1.0f;
   bool unscaledTime = false;
 
+  // Reads the tracks once (which never change, where to search): the controller must not change after.
   void SetController(std::shared_ptr<const AnimatorController> controller);
   const AnimatorController* controller() const { return controller_.get(); }
 
@@ -94,19 +96,28 @@ class Animator : public Component {
     int clip = -1;
     std::vector<int> motions;
   };
+  // How one track of one clip is sampled: its value once when its keys all say the same, else
+  // with the search starting where the last sample of it ended.
+  struct TrackCursor {
+    bool constant = false;
+    bool inOrder = false;
+    std::size_t next = 0;
+    AnimatedValue value;
+  };
   struct PoseSlot {
     AnimatedValue value;
     float weight = 0.0f;
     float textWeight = 0.0f;
   };
 
+  static TrackCursor CursorFor(const AnimationTrack& track);
   void ResetToDefaults();
   int ResolveLayer(std::string_view state, int layer) const;
   const AnimatorState* StateAt(int layer, int state) const;
   double StateLength(int layer, int state) const;
   void StepLayer(int layer, double delta);
-  void SamplePlayback(int layer, const Playback& playback, float weight, std::vector<PoseSlot>& pose) const;
-  void SampleClip(int clip, double normalized, float weight, std::vector<PoseSlot>& pose) const;
+  void SamplePlayback(int layer, const Playback& playback, float weight, std::vector<PoseSlot>& pose);
+  void SampleClip(int clip, double normalized, float weight, std::vector<PoseSlot>& pose);
   void ApplyPose();
   void ApplySlot(Binding& binding, const PoseSlot& slot);
   bool BeginFade(int layer, int state, double seconds, float normalizedOffset);
@@ -118,7 +129,8 @@ class Animator : public Component {
   std::vector<Binding> bindings_;
   // For each clip, for each of its tracks, the binding it writes.
   std::vector<std::vector<int>> trackBindings_;
-  std::vector<std::vector<StateClips>> stateClips_;  // per layer, per state
+  std::vector<std::vector<TrackCursor>> trackCursors_;  // per clip, per track
+  std::vector<std::vector<StateClips>> stateClips_;     // per layer, per state
   std::vector<PoseSlot> pose_;
   std::vector<PoseSlot> layerPose_;
   bool registered_ = false;

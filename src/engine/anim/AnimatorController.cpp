@@ -28,7 +28,28 @@ AnimatedValue AnimationTrack::Sample(float time) const {
   if (time >= keys.back().time) return ValueOf(*this, keys.back());
   auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                [](float t, const AnimationKey& k) { return t < k.time; });
-  const std::size_t i1 = static_cast<std::size_t>(next - keys.begin());
+  return Between(static_cast<std::size_t>(next - keys.begin()), time);
+}
+
+AnimatedValue AnimationTrack::SampleFrom(float time, std::size_t& next) const {
+  if (keys.empty()) return AnimatedValue{{}, components, {}};
+  if (time <= keys.front().time) return ValueOf(*this, keys.front());
+  if (time >= keys.back().time) return ValueOf(*this, keys.back());
+  std::size_t i1 = next;
+  if (i1 == 0 || i1 >= keys.size() || !(keys[i1 - 1].time <= time)) {
+    i1 =
+        static_cast<std::size_t>(std::upper_bound(keys.begin(), keys.end(), time,
+                                                  [](float t, const AnimationKey& k) { return t < k.time; }) -
+                                 keys.begin());
+  } else {
+    // Stops before the last key: time is below it.
+    while (!(time < keys[i1].time)) ++i1;
+  }
+  next = i1;
+  return Between(i1, time);
+}
+
+AnimatedValue AnimationTrack::Between(std::size_t i1, float time) const {
   const std::size_t i0 = i1 - 1;
   const AnimationKey& a = keys[i0];
   const AnimationKey& b = keys[i1];

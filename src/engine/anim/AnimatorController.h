@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -34,6 +35,12 @@ struct AnimationTrack {
   std::vector<AnimationKey> keys;  // in time order
 
   AnimatedValue Sample(float time) const;
+  // The same value for keys in time order, searching from `next`, the key after the one the last
+  // sample fell between (playback mostly moves forward a key or none at a time). Updates `next`.
+  AnimatedValue SampleFrom(float time, std::size_t& next) const;
+
+ private:
+  AnimatedValue Between(std::size_t next, float time) const;
 };
 
 struct AnimationClip {

@@ -1,6 +1,7 @@
 #include "game/economy/ToolMgr.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -118,6 +119,27 @@ std::string ToolMgr::ToFixed(double value, int decimals) {
   return text;
 }
 
+std::array<ToolMgr::FixedText, 64> ToolMgr::recentFixed;
+
+// Writing a number with snprintf's sixty places is the dear part of a money text; the same price
+// comes back frame after frame, so its digits are kept.
+void ToolMgr::AppendFixedRemembered(std::string& out, double value, int decimals) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  for (const FixedText& known : recentFixed) {
+    if (known.decimals == decimals && known.bits == bits) {
+      out += known.text;
+      return;
+    }
+  }
+  FixedText& slot = recentFixed[nextFixed];
+  nextFixed = (nextFixed + 1) % recentFixed.size();
+  slot.bits = bits;
+  slot.decimals = decimals;
+  slot.text.clear();
+  AppendFixed(slot.text, value, decimals);
+  out += slot.text;
+}
+
 std::string ToolMgr::GetCoinString(double coin) {
   return GetCoinString({}, coin, {});
 }
@@ -134,7 +156,7 @@ std::string ToolMgr::GetCoinString(std::string_view prefix, double coin, std::st
   std::string& text = moneyStringBuilder;
   text.clear();
   text += prefix;
-  AppendFixed(text, shown, divisions > 0 ? 1 : 0);
+  AppendFixedRemembered(text, shown, divisions > 0 ? 1 : 0);
   text += UnitText(divisions);
   text += suffix;
   return text;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,7 +18,8 @@ class GameObject;
 
 // Number and colour helpers every screen shares. Everything here is static and keeps no state but
 // the two text buffers the money and time formatters reuse (they run every frame on animated
-// numbers and countdowns).
+// numbers and countdowns) and the last numbers the money formatter wrote, with their digits
+// (a list refreshed on every gold change writes the same prices again).
 class ToolMgr : public Singleton<ToolMgr> {
  public:
   // Money as shown: below 1000 a whole number; from 1000 on divided by 1000 as often as it takes
@@ -61,6 +65,15 @@ class ToolMgr : public Singleton<ToolMgr> {
   friend class Singleton<ToolMgr>;
   ToolMgr() = default;
 
+  struct FixedText {
+    std::uint64_t bits = 0;
+    int decimals = -1;  // none yet
+    std::string text;
+  };
+  static void AppendFixedRemembered(std::string& out, double value, int decimals);
+
   static inline std::string moneyStringBuilder;
   static inline std::string timeStringBuilder;
+  static std::array<FixedText, 64> recentFixed;
+  static inline std::size_t nextFixed = 0;
 };
