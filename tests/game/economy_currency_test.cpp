@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,74 @@ TEST_F(ToolMgrTest, CoinTextsDivideBeforeRoundingAndNeverDivideNegatives) {
   for (const Case& c : cases) EXPECT_EQ(ToolMgr::GetCoinString(c.coin), c.text) << c.coin;
   EXPECT_EQ(ToolMgr::GetCoinString("+", 1500, "/sec"), "+1.5K/sec");
   EXPECT_EQ(ToolMgr::GetCoinString("", 7, ""), "7");
+}
+
+namespace {
+
+// Fixed-point text from all the exact digits of a double, rounded half away from zero: slow and
+// plainly right, to hold the formatter's integer arithmetic against.
+std::string FixedFromAllDigits(double value, int decimals) {
+  char digits[400];
+  std::snprintf(digits, sizeof digits, "%.350f", std::fabs(value));  // every digit down to 1e-25
+  std::string text(digits);
+  const std::size_t point = text.find('.');
+  std::string kept = text.substr(0, point + (decimals > 0 ? decimals + 1 : 0));
+  if (text[point + decimals + 1] >= '5') {
+    int i = static_cast<int>(kept.size()) - 1;
+    for (; i >= 0; --i) {
+      if (kept[i] == '.') continue;
+      if (kept[i] == '9') {
+        kept[i] = '0';
+        continue;
+      }
+      ++kept[i];
+      break;
+    }
+    if (i < 0) kept.insert(kept.begin(), '1');
+  }
+  const bool zero = kept.find_first_not_of("0.") == std::string::npos;
+  return (value < 0 && !zero ? "-" : "") + kept;
+}
+
+}  // namespace
+
+TEST(ToFixedTest, RoundsTheExactBinaryValueHalfAwayFromZero) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.5, 0, "1"},
+      {1.25, 1, "1.3"},
+      {2.675, 2, "2.67"},
+      {1.005, 2, "1.00"},
+      {-2.5, 0, "-3"},
+      {-0.04, 1, "0.0"},
+      {-0.05, 1, "-0.1"},
+      {9.995, 2, "9.99"},
+      {9.9951, 2, "10.00"},
+      {0.125, 2, "0.13"},
+      {1e-30, 3, "0.000"},
+      {123456789.5, 0, "123456790"},
+      {4503599627370495.5, 0, "4503599627370496"},
+      {8.9e18, 1, "8900000000000000000.0"},
+      {1e20, 0, "100000000000000000000"},
+      {0.1, 20, "0.10000000000000000555"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ToolMgr::ToFixed(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> exponent(-25.0, 22.0);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = (i % 2 ? -1.0 : 1.0) * std::pow(10.0, exponent(random));
+    const double tie = std::ldexp(std::round(std::ldexp(value, 8)), -8);  // many halves land exactly
+    for (const double v : {value, tie}) {
+      const int decimals = static_cast<int>(random() % 21);
+      ASSERT_EQ(ToolMgr::ToFixed(v, decimals), FixedFromAllDigits(v, decimals)) << v << " " << decimals;
+    }
+  }
 }
 
 TEST_F(ToolMgrTest, AmountsBeyondTheUnitsTableShowNoUnit) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +22,66 @@
 
 namespace {
 
+// The money texts are written many times a second: most values fit in 64-bit integers, where the
+// exact rounding below takes integer arithmetic instead of printing sixty digits. Returns false
+// (nothing appended) for values it does not cover.
+bool AppendFixedExactly(std::string& out, double value, int decimals) {
+  __extension__ typedef unsigned __int128 Wide;  // a 53-bit mantissa times 10^18 needs 113 bits
+  constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                            10ULL,
+                                            100ULL,
+                                            1000ULL,
+                                            10000ULL,
+                                            100000ULL,
+                                            1000000ULL,
+                                            10000000ULL,
+                                            100000000ULL,
+                                            1000000000ULL,
+                                            10000000000ULL,
+                                            100000000000ULL,
+                                            1000000000000ULL,
+                                            10000000000000ULL,
+                                            100000000000000ULL,
+                                            1000000000000000ULL,
+                                            10000000000000000ULL,
+                                            100000000000000000ULL,
+                                            1000000000000000000ULL};
+  if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return false;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 9.0e18)) return false;
+  std::uint64_t whole = static_cast<std::uint64_t>(magnitude);
+  const double fraction = magnitude - static_cast<double>(whole);  // exact: both share the exponent
+  const std::uint64_t scale = kPowersOfTen[decimals];
+  std::uint64_t places = 0;
+  if (fraction > 0) {
+    // fraction = mantissa / 2^shift exactly, with a 53-bit mantissa.
+    int exponent = 0;
+    const double normal = std::frexp(fraction, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(normal, 53));
+    const int shift = 53 - exponent;
+    // Below 2^-70 the fraction times 10^18 is far under a half: nothing to show or round.
+    if (shift < 124) {
+      const Wide scaled = static_cast<Wide>(mantissa) * scale;
+      places = static_cast<std::uint64_t>(scaled >> shift);
+      const Wide rest = scaled - (static_cast<Wide>(places) << shift);
+      if (rest >= (static_cast<Wide>(1) << (shift - 1))) ++places;
+      if (places == scale) {
+        places = 0;
+        ++whole;
+      }
+    }
+  }
+  if (value < 0 && (whole != 0 || places != 0)) out += '-';
+  out += std::to_string(whole);
+  if (decimals > 0) {
+    const std::string digits = std::to_string(places);
+    out += '.';
+    out.append(static_cast<std::size_t>(decimals) - digits.size(), '0');
+    out += digits;
+  }
+  return true;
+}
+
 // Appends `value` in fixed-point form with `decimals` places, rounding halves away from zero on
 // the exact binary value (so 0.5 shows as 1 and 1.25 as 1.3), as the money texts always have.
 void AppendFixed(std::string& out, double value, int decimals) {
@@ -30,6 +93,7 @@ void AppendFixed(std::string& out, double value, int decimals) {
     out += value > 0 ? "Infinity" : "-Infinity";
     return;
   }
+  if (AppendFixedExactly(out, value, decimals)) return;
   // 60 places hold every digit of a double of magnitude 1 or more exactly; for smaller ones the
   // digits that decide the rounding are exact all the same.
   char digits[400];
