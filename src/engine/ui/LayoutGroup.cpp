@@ -1,9 +1,9 @@
 #include "engine/ui/LayoutGroup.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UiRect.h"
@@ -91,7 +91,7 @@ const std::vector<HorizontalOrVerticalLayoutGroup::Sized>& HorizontalOrVerticalL
 namespace {
 
 bool SameBits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  return engine::BitCast<std::uint32_t>(a) == engine::BitCast<std::uint32_t>(b);
 }
 bool SameBits(Vec2 a, Vec2 b) {
   return SameBits(a.x, b.x) && SameBits(a.y, b.y);

@@ -1,7 +1,6 @@
 #include "game/economy/ToolMgr.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -188,7 +188,7 @@ std::array<ToolMgr::FixedText, 64> ToolMgr::recentFixed;
 // Writing a number with snprintf's sixty places is the dear part of a money text; the same price
 // comes back frame after frame, so its digits are kept.
 void ToolMgr::AppendFixedRemembered(std::string& out, double value, int decimals) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t bits = engine::BitCast<std::uint64_t>(value);
   for (const FixedText& known : recentFixed) {
     if (known.decimals == decimals && known.bits == bits) {
       out += known.text;
