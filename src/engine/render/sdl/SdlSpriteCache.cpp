@@ -14,6 +14,7 @@
 #include <thread>
 #include <tuple>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteInfo.h"
 
@@ -60,9 +61,16 @@ std::optional<AttributeSpan> FindAttribute(std::string_view tag, std::string_vie
   return std::nullopt;
 }
 
+// The web build runs on the page's one thread: a thread started there would only fail.
+#ifdef __EMSCRIPTEN__
+constexpr bool kThreadsAvailable = false;
+#else
+constexpr bool kThreadsAvailable = true;
+#endif
+
 std::string Number(double value) {
   char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  const auto [end, ec] = engine::ToChars(text, text + sizeof text, value);
   return ec == std::errc() ? std::string(text, end) : std::string("0");
 }
 
@@ -82,7 +90,7 @@ std::optional<std::string> PartSvg(std::string_view svg, Vec2 natural, double sc
     const char* end = p + viewBox->value.size();
     for (double& number : box) {
       while (p < end && (IsSpace(*p) || *p == ',')) ++p;
-      const auto [next, ec] = std::from_chars(p, end, number);
+      const auto [next, ec] = engine::FromChars(p, end, number);
       if (ec != std::errc()) return std::nullopt;
       p = next;
     }
@@ -227,7 +235,7 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
   // One new sprite is drawn as soon alone; threads pay off for a screenful.
   const unsigned threads = std::min<unsigned>(
       {kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(jobs.size())});
-  if (threads < 2) return;
+  if (threads < 2 || !kThreadsAvailable) return;
   std::atomic<std::size_t> next{0};
   const auto work = [&jobs, &next] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
