@@ -8,6 +8,7 @@
 
 #include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
+#include "engine/res/SvgTag.h"
 
 namespace engine {
 
@@ -20,33 +21,17 @@ bool ReadFile(const std::filesystem::path& file, std::string& out) {
   return !in.bad();
 }
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The value of attribute `name` inside one start tag, quotes removed.
 std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
-  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-    if (at == 0 || !IsSpace(tag[at - 1])) continue;
-    std::size_t i = at + name.size();
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
-    if (i >= tag.size() || tag[i] != '=') continue;
-    ++i;
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
-    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
-    const char quote = tag[i];
-    const std::size_t close = tag.find(quote, i + 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    return tag.substr(i + 1, close - i - 1);
-  }
+  if (const auto attribute = FindSvgAttribute(tag, name)) return attribute->value;
   return std::nullopt;
 }
 
 // A length in user units: a number, optionally followed by "px". Percentages and other units give
 // nothing, so the viewBox decides.
 std::optional<float> Length(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsSvgSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSvgSpace(text.back())) text.remove_suffix(1);
   float value = 0.0f;
   auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || value <= 0.0f) return std::nullopt;
@@ -60,7 +45,7 @@ std::optional<Vec2> ViewBoxSize(std::string_view text) {
   const char* p = text.data();
   const char* end = text.data() + text.size();
   for (float& n : numbers) {
-    while (p < end && (IsSpace(*p) || *p == ',')) ++p;
+    while (p < end && (IsSvgSpace(*p) || *p == ',')) ++p;
     auto [next, ec] = engine::FromChars(p, end, n);
     if (ec != std::errc()) return std::nullopt;
     p = next;
@@ -79,7 +64,7 @@ std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
 
 std::optional<Vec2> Sprite::ReadSvgSize(std::string_view svgText) {
   std::size_t open = svgText.find("<svg");
-  while (open != std::string_view::npos && open + 4 < svgText.size() && !IsSpace(svgText[open + 4]) &&
+  while (open != std::string_view::npos && open + 4 < svgText.size() && !IsSvgSpace(svgText[open + 4]) &&
          svgText[open + 4] != '>') {
     open = svgText.find("<svg", open + 4);
   }

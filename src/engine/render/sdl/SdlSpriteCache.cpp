@@ -17,6 +17,7 @@
 #include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteInfo.h"
+#include "engine/res/SvgTag.h"
 
 namespace engine {
 namespace {
@@ -32,33 +33,6 @@ int Bucket(float size) {
   float step = static_cast<float>(kMinRaster);
   while (step < size && step < static_cast<float>(kMaxRaster)) step *= 1.41421356f;
   return std::min(kMaxRaster, static_cast<int>(std::ceil(step)));
-}
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Where attribute `name` of a start tag begins (at the space before it) and ends (past its closing
-// quote), and where its value lies; nothing when the tag has no such attribute.
-struct AttributeSpan {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  std::string_view value;
-};
-std::optional<AttributeSpan> FindAttribute(std::string_view tag, std::string_view name) {
-  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-    if (at == 0 || !IsSpace(tag[at - 1])) continue;
-    std::size_t i = at + name.size();
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
-    if (i >= tag.size() || tag[i] != '=') continue;
-    ++i;
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
-    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
-    const std::size_t close = tag.find(tag[i], i + 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    return AttributeSpan{at - 1, close + 1, tag.substr(i + 1, close - i - 1)};
-  }
-  return std::nullopt;
 }
 
 // The web build runs on the page's one thread: a thread started there would only fail.
@@ -85,11 +59,11 @@ std::optional<std::string> PartSvg(std::string_view svg, Vec2 natural, double sc
   std::string tag(svg.substr(open, close - open));
   if (!tag.empty() && tag.back() == '/') return std::nullopt;
   double box[4] = {0.0, 0.0, natural.x, natural.y};
-  if (const auto viewBox = FindAttribute(tag, "viewBox")) {
+  if (const auto viewBox = FindSvgAttribute(tag, "viewBox")) {
     const char* p = viewBox->value.data();
     const char* end = p + viewBox->value.size();
     for (double& number : box) {
-      while (p < end && (IsSpace(*p) || *p == ',')) ++p;
+      while (p < end && (IsSvgSpace(*p) || *p == ',')) ++p;
       const auto [next, ec] = engine::FromChars(p, end, number);
       if (ec != std::errc()) return std::nullopt;
       p = next;
@@ -97,7 +71,7 @@ std::optional<std::string> PartSvg(std::string_view svg, Vec2 natural, double sc
   }
   if (box[2] <= 0.0 || box[3] <= 0.0) return std::nullopt;
   for (const std::string_view name : {"width", "height", "viewBox"}) {
-    if (const auto span = FindAttribute(tag, name)) tag.erase(span->begin, span->end - span->begin);
+    if (const auto span = FindSvgAttribute(tag, name)) tag.erase(span->begin, span->end - span->begin);
   }
   // User units per loader pixel at scale 1, along each axis.
   const double ux = box[2] / natural.x;
