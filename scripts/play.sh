@@ -3,7 +3,8 @@
 #
 #   scripts/play.sh                       play in a window (540x960, resizable)
 #   scripts/play.sh --seconds 20          quit after 20 s, as the game quits (it saves first)
-#   scripts/play.sh --timing              on exit, print the time to the first frame and frame times
+#   scripts/play.sh --timing              on exit, print the time to the first frame, frame times and
+#                                         the share of pixels redrawn per frame
 #   scripts/play.sh --offscreen           render in memory without a display (stops after --seconds, 3 s by default)
 #   scripts/play.sh --headless --script F play a script without any window (see docs/SCRIPTS.md)
 #   scripts/play.sh                       without a display: plays scripts/demo.script off screen,
