@@ -222,14 +222,16 @@ headless_run() {  # headless_run CASE RUN
   fi
   measure "$out" "$game" --headless "${fresh[@]}" --data-dir "$dir" --resources "$resources" \
     --seconds "$headless_seconds" || fail "pulsegym --headless ($name, run $run)" "$out"
-  local wall speed
+  local wall speed cpu
   wall=$(time_field "$out" 1)
+  cpu=$(tail -n 1 "$out.time" | awk '{ printf "%.2f", $2 + $3 }')
   speed=$(awk -v s="$headless_seconds" -v w="$wall" 'BEGIN { if (w > 0) printf "%.1f", s / w; else print "n/a" }')
   record "headless-$name" wall "$wall"
   record "headless-$name" speed "$speed"
   record "headless-$name" rss "$(rss_mb "$out")"
-  printf '  %-26s run %d  %s s of game time in %s s wall: %s simulated s per wall s, rss %s MB\n' \
-    "headless, $name" "$run" "$headless_seconds" "$wall" "$speed" "$(rss_mb "$out")"
+  record "headless-$name" cpu "$cpu"
+  printf '  %-26s run %d  %s s of game time in %s s wall (%s s CPU): %s simulated s per wall s, rss %s MB\n' \
+    "headless, $name" "$run" "$headless_seconds" "$wall" "$cpu" "$speed" "$(rss_mb "$out")"
 }
 
 display_kind="display $DISPLAY"
@@ -249,6 +251,7 @@ done
 echo
 echo "Medians of $repeat run(s); window runs $seconds s, pinned to cores $cpus, renderer $(cat "$work/results/renderer" 2>/dev/null || echo '?') (bare: $(cat "$work/results/bare_renderer" 2>/dev/null || echo '?'))."
 echo "CPU = CPU seconds per wall second (user + system, whole run); first = program start to first frame shown; RSS = peak."
+echo "Headless CPU = user + system seconds of the run: wall minus CPU is time spent waiting, mostly for the disk to confirm saves."
 echo
 printf '| %-26s | %8s | %8s | %5s | %10s | %10s | %5s | %8s | %8s | %5s | %-20s |\n' \
   "window, main screen idle" "CPU game" "CPU bare" "ratio" "first game" "first bare" "ratio" \
@@ -267,9 +270,10 @@ for name in "${window_cases[@]}"; do
     "$gr" "$br" "$(ratio "$gr" "$br")" "$px"
 done
 echo
-printf '| %-26s | %12s | %22s | %8s |\n' "headless, $headless_seconds s game time" "wall" "simulated s per wall s" "RSS"
-printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..28})" "--------------" "------------------------" "----------"
+printf '| %-26s | %12s | %10s | %22s | %8s |\n' "headless, $headless_seconds s game time" "wall" "CPU" "simulated s per wall s" "RSS"
+printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..28})" "--------------" "------------" "------------------------" "----------"
 for name in "${headless_cases[@]}"; do
-  printf '| %-26s | %10s s | %22s | %5s MB |\n' "$([ "$name" = fresh ] && echo "fresh game" || echo "late save, 4 people")" \
-    "$(median "headless-$name" wall 2)" "$(median "headless-$name" speed 1)" "$(median "headless-$name" rss 1)"
+  printf '| %-26s | %10s s | %8s s | %22s | %5s MB |\n' "$([ "$name" = fresh ] && echo "fresh game" || echo "late save, 4 people")" \
+    "$(median "headless-$name" wall 2)" "$(median "headless-$name" cpu 2)" "$(median "headless-$name" speed 1)" \
+    "$(median "headless-$name" rss 1)"
 done

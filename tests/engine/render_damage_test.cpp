@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -60,18 +61,84 @@ TEST(DamageTrackerTest, RedrawsOnlyWhatChangedBetweenFrames) {
        {back, a, b, c},
        {back, At(7, a.bounds), b, At(8, c.bounds)},
        {a.bounds, c.bounds}},
-      {"two overlapping commands swap order",
+      {"two overlapping commands swap order: one of them moved, its place",
        {back, a, At(9, {20, 20, 60, 60})},
        {back, At(9, {20, 20, 60, 60}), a},
-       {{10, 10, 60, 60}}},
+       {a.bounds}},
       {"something that shows nowhere comes and goes", {back, a}, {back, hidden, a}, {}},
       {"the backdrop changes: everything", {back, a}, {At(10, kOutput), a}, {kOutput}},
+      {"a command added in the middle while the last one moves: only those two places",
+       {back, a, b, c},
+       {back, a, x, b, At(11, {100, 610, 140, 650})},
+       {{100, 600, 140, 650}, x.bounds}},
+      {"one removed near the front, one added near the end, the last changed",
+       {back, a, b, c, At(12, {400, 800, 420, 820})},
+       {back, b, c, x, At(13, {400, 800, 420, 820})},
+       {a.bounds, {400, 800, 420, 820}, x.bounds}},
   };
   for (const Case& c : cases) {
     DamageTracker tracker;
     EXPECT_EQ(tracker.Update(c.before, 0, kOutput), std::vector<PixelBox>{kOutput})
         << "first frame: " << c.what;
     EXPECT_EQ(tracker.Update(c.after, 0, kOutput), c.expected) << c.what;
+  }
+}
+
+// What the damage promises: outside its areas, every pixel is touched by the same commands in
+// the same order in both frames. Checked over random edits of random frames on a small output.
+TEST(DamageTrackerTest, OutsideTheDamageEveryPixelSeesTheSameCommandsInTheSameOrder) {
+  constexpr PixelBox kSmall{0, 0, 48, 48};
+  unsigned state = 12345;
+  const auto next = [&state](unsigned range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % range;
+  };
+  const auto randomCommand = [&next]() {
+    const int x = static_cast<int>(next(40));
+    const int y = static_cast<int>(next(40));
+    return At(1 + next(6), {x, y, x + 1 + static_cast<int>(next(12)), y + 1 + static_cast<int>(next(12))});
+  };
+  const auto touching = [](const std::vector<Footprint>& frame, int px, int py) {
+    std::vector<Footprint> seen;
+    for (const Footprint& f : frame) {
+      if (f.digest != 0 && px >= f.bounds.x0 && px < f.bounds.x1 && py >= f.bounds.y0 && py < f.bounds.y1)
+        seen.push_back(f);
+    }
+    return seen;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Footprint> before{At(99, kSmall)};
+    const unsigned count = 3 + next(30);
+    for (unsigned i = 0; i < count; ++i) before.push_back(randomCommand());
+    std::vector<Footprint> after = before;
+    const unsigned edits = 1 + next(6);
+    for (unsigned e = 0; e < edits; ++e) {
+      const std::size_t at = 1 + next(static_cast<unsigned>(after.size()));
+      switch (next(3)) {
+        case 0:
+          after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), randomCommand());
+          break;
+        case 1:
+          if (at < after.size()) after.erase(after.begin() + static_cast<std::ptrdiff_t>(at));
+          break;
+        default:
+          if (at < after.size()) after[at] = randomCommand();
+          break;
+      }
+    }
+    DamageTracker tracker;
+    tracker.Update(before, 0, kSmall);
+    const std::vector<PixelBox> areas = tracker.Update(after, 0, kSmall);
+    for (int py = 0; py < kSmall.y1; ++py) {
+      for (int px = 0; px < kSmall.x1; ++px) {
+        const bool redrawn = std::any_of(areas.begin(), areas.end(), [&](const PixelBox& a) {
+          return px >= a.x0 && px < a.x1 && py >= a.y0 && py < a.y1;
+        });
+        if (redrawn) continue;
+        ASSERT_EQ(touching(before, px, py), touching(after, px, py))
+            << "round " << round << ", pixel " << px << "," << py << " is not redrawn but changed";
+      }
+    }
   }
 }
 

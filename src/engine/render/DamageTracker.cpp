@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace engine {
@@ -61,6 +62,67 @@ void MergeCheapestPair(std::vector<PixelBox>& boxes) {
   boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestJ));
 }
 
+// Commands between the frames' common ends are paired in order with this many insertions and
+// deletions at most; past it, by position.
+constexpr std::size_t kMaxEdits = 128;
+
+// Marks which commands of `before` and `after` belong to a longest common subsequence of the
+// two (Myers' greedy diff: time and memory grow with the edits, not with the lengths). Paired
+// commands are identical and keep their order, so a pixel that no unpaired command touches is
+// drawn by the same commands in the same order in both frames. False when the frames need more
+// than `maxEdits` insertions and deletions.
+bool PairInOrder(std::span<const Footprint> before, std::span<const Footprint> after, std::size_t maxEdits,
+                 std::vector<bool>& beforePaired, std::vector<bool>& afterPaired) {
+  const int n = static_cast<int>(before.size());
+  const int m = static_cast<int>(after.size());
+  const int most = static_cast<int>(std::min<std::size_t>(maxEdits, before.size() + after.size()));
+  const int offset = most + 1;
+  std::vector<int> furthest(static_cast<std::size_t>(2 * most + 3), 0);
+  std::vector<std::vector<int>> trace;
+  const auto at = [offset](std::vector<int>& v, int k) -> int& {
+    return v[static_cast<std::size_t>(k + offset)];
+  };
+  int edits = -1;
+  for (int d = 0; d <= most && edits < 0; ++d) {
+    trace.push_back(furthest);
+    for (int k = -d; k <= d; k += 2) {
+      int x = (k == -d || (k != d && at(furthest, k - 1) < at(furthest, k + 1))) ? at(furthest, k + 1)
+                                                                                 : at(furthest, k - 1) + 1;
+      int y = x - k;
+      while (x < n && y < m && before[static_cast<std::size_t>(x)] == after[static_cast<std::size_t>(y)]) {
+        ++x;
+        ++y;
+      }
+      at(furthest, k) = x;
+      if (x >= n && y >= m) {
+        edits = d;
+        break;
+      }
+    }
+  }
+  if (edits < 0) return false;
+  beforePaired.assign(before.size(), false);
+  afterPaired.assign(after.size(), false);
+  int x = n;
+  int y = m;
+  for (int d = edits; d >= 0; --d) {
+    std::vector<int>& v = trace[static_cast<std::size_t>(d)];
+    const int k = x - y;
+    const int previousK = (k == -d || (k != d && at(v, k - 1) < at(v, k + 1))) ? k + 1 : k - 1;
+    const int previousX = at(v, previousK);
+    const int previousY = previousX - previousK;
+    while (x > previousX && y > previousY) {
+      --x;
+      --y;
+      beforePaired[static_cast<std::size_t>(x)] = true;
+      afterPaired[static_cast<std::size_t>(y)] = true;
+    }
+    x = previousX;
+    y = previousY;
+  }
+  return true;
+}
+
 }  // namespace
 
 PixelBox PixelBox::Intersection(const PixelBox& o) const {
@@ -108,16 +170,29 @@ std::vector<PixelBox> DamageTracker::Update(std::vector<Footprint> frame, std::u
     prefix_ = head;
     const std::size_t oldCount = n - head - tail;
     const std::size_t newCount = m - head - tail;
-    if (oldCount == newCount) {
-      // Same number of commands in between: only those that differ changed what they cover.
-      for (std::size_t k = head; k < head + oldCount; ++k) {
-        if (previous_[k] == frame[k]) continue;
-        changed.push_back(previous_[k].bounds);
-        changed.push_back(frame[k].bounds);
+    // Pairing what stayed, in order, keeps a command added or removed while others change (a
+    // drop of sweat appearing under a moving finger) from marking everything in between.
+    const std::span<const Footprint> before(previous_.data() + head, oldCount);
+    const std::span<const Footprint> after(frame.data() + head, newCount);
+    std::vector<bool> beforePaired;
+    std::vector<bool> afterPaired;
+    if (PairInOrder(before, after, kMaxEdits, beforePaired, afterPaired)) {
+      for (std::size_t k = 0; k < oldCount; ++k) {
+        if (!beforePaired[k]) changed.push_back(before[k].bounds);
+      }
+      for (std::size_t k = 0; k < newCount; ++k) {
+        if (!afterPaired[k]) changed.push_back(after[k].bounds);
+      }
+    } else if (oldCount == newCount) {
+      // Too many edits to pair cheaply: by position, only those that differ changed what they cover.
+      for (std::size_t k = 0; k < oldCount; ++k) {
+        if (before[k] == after[k]) continue;
+        changed.push_back(before[k].bounds);
+        changed.push_back(after[k].bounds);
       }
     } else {
-      for (std::size_t k = head; k < head + oldCount; ++k) changed.push_back(previous_[k].bounds);
-      for (std::size_t k = head; k < head + newCount; ++k) changed.push_back(frame[k].bounds);
+      for (const Footprint& f : before) changed.push_back(f.bounds);
+      for (const Footprint& f : after) changed.push_back(f.bounds);
     }
   }
   previous_ = std::move(frame);

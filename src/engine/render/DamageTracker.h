@@ -37,8 +37,9 @@ struct Footprint {
 // corner does not repaint (and, on a software rasteriser, reshade) the whole screen each frame.
 //
 // A pixel's colour depends only on the commands that touch it, in their order. Commands are
-// paired between the frames from both ends; every command that is not matched by an identical
-// one marks its old and its new area. Pixels outside those areas are therefore drawn by the same
+// paired between the frames from both ends, and in between by position when the counts agree or
+// else as a longest common subsequence; every command that is not matched by an identical one
+// marks its old and its new area. Pixels outside those areas are therefore drawn by the same
 // commands in the same order as before and keep their colour.
 class DamageTracker {
  public:
