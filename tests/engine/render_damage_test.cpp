@@ -260,12 +260,14 @@ class PartialRedrawTest : public ::testing::Test {
       if (window) SDL_DestroyWindow(window);
     }
   };
-  static void Open(Window& w) {
+  // `vsync` asks for a renderer synced to the display, which keeps its frames in a canvas.
+  static void Open(Window& w, bool vsync = false) {
     w.window = SDL_CreateWindow("damage", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
     ASSERT_TRUE(w.window) << SDL_GetError();
-    w.renderer = engine::SdlRenderer::ForWindow(w.window, false);
+    w.renderer = engine::SdlRenderer::ForWindow(w.window, vsync);
     ASSERT_TRUE(w.renderer);
   }
+  void PlayAndCompareEveryFrame(bool vsync);
 
   // A backdrop, a sprite and a rotated bar that the frames move, a text that changes, and a
   // faded veil over all of it.
@@ -361,10 +363,13 @@ int Differing(const engine::Pixels& a, const engine::Pixels& b) {
   return differing;
 }
 
-TEST_F(PartialRedrawTest, EveryFrameOfAPlayedSequenceMatchesTheSameFrameDrawnWhole) {
+// Plays a sequence of moments in a window whose renderer redraws only what changed (`vsync`: the
+// renderer that keeps its frames in a canvas, else the one that draws into the back buffer where
+// the driver allows) and checks every frame, as drawn and as shown, against it drawn whole.
+void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
   Window partial;
   Window whole;
-  Open(partial);
+  Open(partial, vsync);
   Open(whole);
   if (!partial.renderer->RedrawsChangedAreas()) GTEST_SKIP() << "renderer draws whole frames";
 
@@ -418,6 +423,84 @@ TEST_F(PartialRedrawTest, EveryFrameOfAPlayedSequenceMatchesTheSameFrameDrawnWho
     EXPECT_LT(partial.renderer->LastShownAreas().front().Area(), kOutput.Area() / 4)
         << "the window got parts";
   }
+}
+
+TEST_F(PartialRedrawTest, EveryFrameOfAPlayedSequenceMatchesTheSameFrameDrawnWhole) {
+  PlayAndCompareEveryFrame(false);
+}
+
+TEST_F(PartialRedrawTest, EveryFrameOfAPlayedSequenceMatchesTheSameFrameDrawnWholeThroughACanvas) {
+  PlayAndCompareEveryFrame(true);
+}
+
+// Sprites that move, overlap and leave the screen, drawn frame after frame straight into the back
+// buffer: the frame it holds and the picture the window was sent are the last frame drawn whole,
+// also across an exposed window and a frame that changed nothing.
+TEST_F(PartialRedrawTest, FramesDrawnIntoTheBackBufferEndAsTheLastFrameDrawnWhole) {
+  Window partial;
+  Open(partial);
+  if (!partial.renderer->DrawsIntoBackBuffer())
+    GTEST_SKIP() << "the window is not shown from its back buffer";
+
+  const engine::Sprite* sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
+  ASSERT_TRUE(sprite);
+  const auto frame = [sprite](int i) {
+    engine::DrawList list;
+    list.background = {0.1f, 0.1f, 0.2f, 1};
+    list.AddQuad(nullptr, {1080, 1920}, {0, 0}, {1080, 0}, {0, 1920}, {0.2f, 0.3f, 0.4f, 1});
+    const float t = static_cast<float>(i);
+    // Across the screen and out past its right edge, at fractions of a pixel.
+    list.AddQuad(sprite, {480, 192}, {40 + t * 23.3f, 700}, {520 + t * 23.3f, 700}, {40 + t * 23.3f, 892},
+                 {1, 1, 1, 1});
+    // Down through the first, half transparent.
+    list.AddQuad(sprite, {300, 120}, {400, 1400 - t * 19.7f}, {700, 1400 - t * 19.7f},
+                 {400, 1520 - t * 19.7f}, {1, 0.8f, 0.6f, 0.6f});
+    // Turning in place.
+    const float s = std::sin(t * 0.2f) * 80.0f;
+    const float c = std::cos(t * 0.2f) * 80.0f;
+    list.AddQuad(sprite, {160, 160}, {540 - c, 400 - s}, {540 + s, 400 - c}, {540 - s, 400 + c},
+                 {1, 1, 1, 0.9f});
+    return list;
+  };
+
+  engine::Pixels screen;
+  int inParts = 0;
+  constexpr int kFrames = 30;
+  for (int i = 0; i < kFrames; ++i) {
+    if (i == 12) partial.renderer->OnOutputExposed();
+    // Frame 20 is drawn twice: the second time nothing changed.
+    const engine::DrawList list = frame(i == 21 ? 20 : i);
+    partial.renderer->Draw(list);
+    partial.renderer->Present();
+    const std::vector<PixelBox>& shown = partial.renderer->LastShownAreas();
+    if (i == 0 || i == 12) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown.front(), kOutput) << "frame " << i << " is shown whole";
+    } else if (i == 21) {
+      EXPECT_TRUE(partial.renderer->LastDrawnAreas().empty());
+      EXPECT_TRUE(shown.empty()) << "nothing changed, nothing sent";
+    } else if (shown.size() != 1 || shown.front() != kOutput) {
+      ++inParts;
+    }
+    ShowOn(screen, partial.renderer->ReadPixels(), shown);
+  }
+  EXPECT_GT(inParts, kFrames / 2) << "most frames were sent in parts";
+
+  Window whole;
+  Open(whole);
+  const engine::DrawList last = frame(kFrames - 1);
+  whole.renderer->Draw(last);
+  const engine::Pixels expected = whole.renderer->ReadPixels();
+  ASSERT_FALSE(expected.Empty());
+  EXPECT_EQ(Differing(partial.renderer->ReadPixels(), expected), 0) << "the back buffer holds the last frame";
+  EXPECT_EQ(Differing(screen, expected), 0) << "the window shows the last frame";
+
+  // A frame the canvas renderer draws whole looks the same.
+  Window canvas;
+  Open(canvas, true);
+  ASSERT_FALSE(canvas.renderer->DrawsIntoBackBuffer());
+  canvas.renderer->Draw(last);
+  EXPECT_EQ(Differing(canvas.renderer->ReadPixels(), expected), 0) << "as drawn through a canvas";
 }
 
 TEST_F(PartialRedrawTest, AFrameDrawnInPartsMatchesTheSameFrameDrawnWhole) {

@@ -242,6 +242,94 @@ TEST_F(RenderTest, SpritesAreRasterisedPerDrawnSizeAndTextLinesAreReused) {
   }
 }
 
+// Texts are laid out once and the layout kept while the text and its box stay the same. A text
+// that moves, changes alignment, size, wrapping, spacing, outline or words draws exactly as a
+// renderer that lays it out afresh draws it, and a counter that changes every frame keeps a
+// bounded number of layouts and lines while what it draws stays right.
+TEST_F(RenderTest, KeptTextLayoutsDrawAsTextsLaidOutAfresh) {
+  const auto listOf = [](const std::vector<engine::TextRun>& runs) {
+    engine::DrawList list;
+    list.background = {0.1f, 0.1f, 0.2f, 1};
+    for (const engine::TextRun& run : runs) list.AddText(run);
+    return list;
+  };
+  engine::TextRun base;
+  base.text = "Squats with a long label that wraps";
+  base.fontSize = 56;
+  base.color = {1, 1, 1, 1};
+  base.box = {100, 1200, 600, 300};
+  base.alignment = engine::TextAnchor::UpperLeft;
+  const auto with = [&base](auto change) {
+    engine::TextRun run = base;
+    change(run);
+    return run;
+  };
+  struct Case {
+    const char* what;
+    engine::TextRun run;
+  };
+  const Case cases[] = {
+      {"as it was", base},
+      {"moved", with([](engine::TextRun& r) {
+         r.box.x += 37.5f;
+         r.box.y -= 120;
+       })},
+      {"narrower", with([](engine::TextRun& r) { r.box.width = 300; })},
+      {"centred", with([](engine::TextRun& r) { r.alignment = engine::TextAnchor::MiddleCenter; })},
+      {"right below", with([](engine::TextRun& r) { r.alignment = engine::TextAnchor::LowerRight; })},
+      {"grown", with([](engine::TextRun& r) { r.scale = 1.3f; })},
+      {"bigger face", with([](engine::TextRun& r) { r.fontSize = 72; })},
+      {"bold", with([](engine::TextRun& r) { r.style = engine::FontStyle::Bold; })},
+      {"unwrapped", with([](engine::TextRun& r) { r.wrap = false; })},
+      {"spaced", with([](engine::TextRun& r) { r.lineSpacing = 1.6f; })},
+      {"cut to the box", with([](engine::TextRun& r) { r.box.height = 70; })},
+      {"overflowing", with([](engine::TextRun& r) {
+         r.box.height = 70;
+         r.truncateVertical = false;
+       })},
+      {"outlined", with([](engine::TextRun& r) {
+         r.outlineColor = engine::Color{0, 0, 0, 1};
+       })},
+      {"outlined wider", with([](engine::TextRun& r) {
+         r.outlineColor = engine::Color{0, 0, 0, 1};
+         r.outlineDistance = {3, -3};
+       })},
+      {"recoloured", with([](engine::TextRun& r) {
+         r.color = {1, 0.5f, 0, 0.7f};
+       })},
+      {"other words", with([](engine::TextRun& r) { r.text = "Bench press"; })},
+      {"as it was again", base},
+  };
+  auto kept = engine::SdlRenderer::Offscreen(540, 960);
+  ASSERT_TRUE(kept);
+  for (const Case& c : cases) {
+    // The same text beside it stays laid out as it was.
+    const engine::DrawList list = listOf({c.run, with([](engine::TextRun& r) { r.box.y = 300; })});
+    kept->Draw(list);
+    auto fresh = engine::SdlRenderer::Offscreen(540, 960);
+    ASSERT_TRUE(fresh);
+    fresh->Draw(list);
+    const Pixels a = kept->ReadPixels();
+    const Pixels b = fresh->ReadPixels();
+    ASSERT_FALSE(a.Empty());
+    EXPECT_TRUE(a.data == b.data) << c.what;
+    EXPECT_EQ(kept->TextInk(0), fresh->TextInk(0)) << c.what;
+    EXPECT_TRUE(kept->TextInk(0).has_value()) << c.what;
+  }
+
+  engine::TextRun counter = with([](engine::TextRun& r) { r.box = {100, 1600, 880, 120}; });
+  for (int i = 0; i < 700; ++i) {
+    counter.text = std::to_string(100000 + i * 7);
+    kept->Draw(listOf({base, counter}));
+  }
+  EXPECT_LE(kept->CachedTextLayouts(), 300u);
+  EXPECT_LE(kept->CachedTextLines(), 300u);
+  auto fresh = engine::SdlRenderer::Offscreen(540, 960);
+  ASSERT_TRUE(fresh);
+  fresh->Draw(listOf({base, counter}));
+  EXPECT_TRUE(kept->ReadPixels().data == fresh->ReadPixels().data) << "after many counters";
+}
+
 // A sprite drawn at ever new sizes (a rope swinging through many heights over a session) keeps a
 // bounded number of rasters, and what it draws after old ones were dropped is still right.
 TEST_F(RenderTest, ASpriteDrawnAtManySizesKeepsAFewRastersAndStillDrawsRight) {

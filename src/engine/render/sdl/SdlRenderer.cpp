@@ -49,6 +49,28 @@ PixelBox Covering(float minX, float minY, float maxX, float maxY) {
           static_cast<int>(std::ceil(maxX)) + 1, static_cast<int>(std::ceil(maxY)) + 1};
 }
 
+template <typename T>
+void AppendBytes(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Everything that decides where a text's lines go and what they look like, but its colours.
+void TextLayoutKey(const TextRun& run, const Letterbox& box, std::string& key) {
+  key.clear();
+  const bool outlined = run.outlineColor.has_value();
+  for (const float v :
+       {run.scale, run.box.x, run.box.y, run.box.width, run.box.height, run.lineSpacing,
+        run.outlineDistance.x, run.outlineDistance.y, box.scale, box.offset.x, box.offset.y, box.reference.y})
+    AppendBytes(key, v);
+  for (const int v : {run.fontSize, static_cast<int>(run.style), static_cast<int>(run.alignment),
+                      static_cast<int>(run.wrap), static_cast<int>(run.truncateVertical),
+                      static_cast<int>(outlined), box.outputWidth, box.outputHeight})
+    AppendBytes(key, v);
+  AppendBytes(key, run.font.size());
+  key += run.font;
+  key += run.text;
+}
+
 void UseLinearFiltering() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
 }
@@ -128,6 +150,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
   result->partial_ = CanRedrawParts(renderer);
   // Showing parts skips the swap, which is what waits for vsync.
   if (result->partial_ && !vsync) result->subPresent_ = SubBufferPresenter::Find(renderer);
+  // Where every frame is shown by copying from the back buffer, it is never swapped and keeps its
+  // pixels: frames are drawn straight into it, with no canvas to copy out of.
+  result->direct_ = result->subPresent_ != nullptr;
   return result;
 }
 
@@ -184,30 +209,39 @@ void SdlRenderer::OnOutputChanged() {
   texts_.Clear();
 }
 
+void SdlRenderer::OnOutputExposed() {
+  wholeShown_ = false;
+  // The back buffer should have kept its pixels, but a window shown afresh, moved or resized may
+  // come with new buffers: drawing it all again is cheap next to showing a broken frame.
+  if (direct_) damage_.Invalidate();
+}
+
 void SdlRenderer::DropCanvas() {
   DropBackdrop();
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = nullptr;
-  canvasWidth_ = 0;
-  canvasHeight_ = 0;
+  frameWidth_ = 0;
+  frameHeight_ = 0;
 }
 
-bool SdlRenderer::EnsureCanvas(int width, int height) {
-  if (canvas_ && canvasWidth_ == width && canvasHeight_ == height) return true;
+bool SdlRenderer::EnsureFrameStore(int width, int height) {
+  if (frameWidth_ == width && frameHeight_ == height && (direct_ || canvas_)) return true;
   DropCanvas();
   damage_.Invalidate();
   if (width <= 0 || height <= 0) return false;
-  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-  if (!canvas_) {
-    Log::Warning(std::string("frames are drawn whole, no canvas texture: ") + SDL_GetError());
-    partial_ = false;
-    return false;
+  if (!direct_) {
+    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!canvas_) {
+      Log::Warning(std::string("frames are drawn whole, no canvas texture: ") + SDL_GetError());
+      partial_ = false;
+      return false;
+    }
+    // Copied out pixel for pixel.
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
   }
-  // Copied out pixel for pixel.
-  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
-  canvasWidth_ = width;
-  canvasHeight_ = height;
+  frameWidth_ = width;
+  frameHeight_ = height;
   return true;
 }
 
@@ -217,7 +251,7 @@ void SdlRenderer::Draw(const DrawList& list) {
   const Letterbox box = CurrentLetterbox();
   const PixelBox output{0, 0, box.outputWidth, box.outputHeight};
   Place(list, box);
-  if (partial_ && EnsureCanvas(box.outputWidth, box.outputHeight)) {
+  if (partial_ && EnsureFrameStore(box.outputWidth, box.outputHeight)) {
     // The background shows through everywhere: a new one repaints the whole frame.
     const SDL_Color bg = ToSdl(list.background);
     const std::uint64_t setting = (std::uint64_t{bg.r} << 16) | (std::uint64_t{bg.g} << 8) | bg.b;
@@ -230,9 +264,10 @@ void SdlRenderer::Draw(const DrawList& list) {
     PrepareSprites(list, box);
     SDL_SetRenderTarget(renderer_, canvas_);
     for (const PixelBox& area : drawnAreas_) RenderArea(list, box, area, backdropCount_);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    CopyCanvasOut(output);
+    showParts_ = subPresent_ && wholeShown_ && !(drawnAreas_.size() == 1 && drawnAreas_.front() == output);
+    if (canvas_) CopyCanvasOut();
   } else {
     drawnAreas_.assign(1, output);
     showParts_ = false;
@@ -281,28 +316,28 @@ void SdlRenderer::UpdateBackdrop(const DrawList& list, const Letterbox& box,
   const std::size_t settled = std::min(backdropPlan_.Settled(), frame.size());
   if (settled <= backdropCount_ || box.scale <= 0.0f) return;
   if (!backdrop_) {
-    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, canvasWidth_,
-                                  canvasHeight_);
+    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frameWidth_,
+                                  frameHeight_);
     if (!backdrop_) {
       // Areas are drawn from the background up, as without a layer; asked again a while later.
       backdropPlan_.Reset();
       return;
     }
-    // Copied into the canvas pixel for pixel.
+    // Copied into the frame pixel for pixel.
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
   }
   // Drawn whole, exactly as a whole frame draws its first commands.
   SDL_SetRenderTarget(renderer_, backdrop_);
-  RenderArea(list, box, {0, 0, canvasWidth_, canvasHeight_}, 0, settled);
+  RenderArea(list, box, {0, 0, frameWidth_, frameHeight_}, 0, settled);
+  SDL_SetRenderTarget(renderer_, nullptr);
   backdropCount_ = settled;
   backdropCommands_.assign(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(settled));
   backdropSetting_ = setting;
   backdropPlan_.Reset();
 }
 
-void SdlRenderer::CopyCanvasOut(const PixelBox& output) {
-  showParts_ = subPresent_ && wholeShown_ && !(drawnAreas_.size() == 1 && drawnAreas_.front() == output);
+void SdlRenderer::CopyCanvasOut() {
   if (!showParts_) {
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
     return;
@@ -600,11 +635,22 @@ bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
 
 PixelBox SdlRenderer::PlaceText(const TextRun& run, const Letterbox& box, Vec2& outline) {
   if (run.scale <= 0.0f || run.color.a <= 0.0f) return {};
+  // The outline is drawn offset every way.
+  outline = run.outlineColor ? run.outlineDistance * box.scale : Vec2{};
+  TextLayoutKey(run, box, layoutKey_);
+  const SdlTextCache::Layout* layout = texts_.FindLayout(layoutKey_);
+  if (!layout) layout = texts_.StoreLayout(layoutKey_, LayOutText(run, box, outline));
+  lines_.insert(lines_.end(), layout->lines.begin(), layout->lines.end());
+  return layout->bounds;
+}
+
+SdlTextCache::Layout SdlRenderer::LayOutText(const TextRun& run, const Letterbox& box, Vec2 outline) {
+  SdlTextCache::Layout layout;
   // Glyphs are rendered at the text's unscaled size and drawn scaled, so animating a window's
   // scale does not render its texts afresh every frame.
   const int pixelSize = static_cast<int>(std::lround(static_cast<float>(run.fontSize) * box.scale));
   TTF_Font* font = fonts_.Get(run.font, run.style, pixelSize);
-  if (!font) return {};
+  if (!font) return layout;
   const SDL_Rect area = PixelRect(run.box, box);
   const float draw = run.scale;
   const auto measure = [font](std::string_view s) {
@@ -629,12 +675,9 @@ PixelBox SdlRenderer::PlaceText(const TextRun& run, const Letterbox& box, Vec2& 
   float y = static_cast<float>(area.y);
   if (row == 1) y += (static_cast<float>(area.h) - total) * 0.5f;
   if (row == 2) y += static_cast<float>(area.h) - total;
-  // The outline is drawn offset every way.
-  outline = run.outlineColor ? run.outlineDistance * box.scale : Vec2{};
   const float spreadX = std::abs(outline.x);
   const float spreadY = std::abs(outline.y);
 
-  PixelBox bounds;
   for (const std::string& text : lines) {
     if (const SdlTextCache::Line* line = texts_.Get(font, text)) {
       const float w = static_cast<float>(line->width) * draw;
@@ -642,12 +685,13 @@ PixelBox SdlRenderer::PlaceText(const TextRun& run, const Letterbox& box, Vec2& 
       float x = static_cast<float>(area.x);
       if (column == 1) x += (static_cast<float>(area.w) - w) * 0.5f;
       if (column == 2) x += static_cast<float>(area.w) - w;
-      lines_.push_back({line, x, y, w, h});
-      bounds = bounds.Union(Covering(x - spreadX, y - spreadY, x + w + spreadX, y + h + spreadY));
+      layout.lines.push_back({line, x, y, w, h});
+      layout.bounds =
+          layout.bounds.Union(Covering(x - spreadX, y - spreadY, x + w + spreadX, y + h + spreadY));
     }
     y += lineHeight;
   }
-  return bounds;
+  return layout;
 }
 
 std::optional<PixelBox> SdlRenderer::TextInk(std::size_t command) const {
@@ -699,12 +743,16 @@ void SdlRenderer::Present() {
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (showParts_) {
     shownAreas_ = drawnAreas_;
-    subPresent_->Show(renderer_, shownAreas_, h);
-    return;
+  } else {
+    shownAreas_.assign(1, PixelBox{0, 0, w, h});
   }
-  shownAreas_.assign(1, PixelBox{0, 0, w, h});
-  SDL_RenderPresent(renderer_);
-  wholeShown_ = hasFrame_;
+  if ((direct_ && hasFrame_) || showParts_) {
+    // Never swapped, the back buffer goes on holding the whole frame for the next to draw over.
+    subPresent_->Show(renderer_, shownAreas_, h);
+  } else {
+    SDL_RenderPresent(renderer_);
+  }
+  if (!showParts_) wholeShown_ = hasFrame_;
 }
 
 Pixels SdlRenderer::ReadPixels() {
@@ -713,10 +761,10 @@ Pixels SdlRenderer::ReadPixels() {
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return pixels;
-  // The canvas holds the frame as shown. Without one, the back buffer of a window is undefined
-  // after presenting: draw the last frame again.
-  const bool fromCanvas = canvas_ && canvasWidth_ == w && canvasHeight_ == h;
-  if (fromCanvas) {
+  // The canvas, or the back buffer drawn into directly, holds the frame as shown. Otherwise the
+  // back buffer of a window is undefined after presenting: draw the last frame again.
+  const bool kept = partial_ && frameWidth_ == w && frameHeight_ == h && (direct_ || canvas_);
+  if (kept) {
     SDL_SetRenderTarget(renderer_, canvas_);
   } else {
     const Letterbox box = CurrentLetterbox();
@@ -726,7 +774,7 @@ Pixels SdlRenderer::ReadPixels() {
   pixels.data.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   const int read =
       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data.data(), w * 4);
-  if (fromCanvas) SDL_SetRenderTarget(renderer_, nullptr);
+  if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
   if (read != 0) {
     pixels.data.clear();
     return pixels;

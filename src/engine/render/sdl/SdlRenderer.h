@@ -27,13 +27,15 @@ namespace engine {
 // Draws frames with an SDL renderer: into a window, or in software into a memory surface (no
 // display needed). The reference area is letterboxed into the output, the bars left black.
 //
-// A window's frames are kept in a canvas texture and only the parts that changed since the frame
-// before are drawn again (see DamageTracker): an animated figure on a still screen costs the
-// figure's pixels, not every layer of the screen. Where the driver can show parts of the back
-// buffer (SubBufferPresenter), only those parts are copied out and shown; elsewhere the canvas is
-// copied out and presented whole. Commands that fall outside their clip or the area being drawn
-// are not sent at all. The leading commands that have stayed the same for a while (the backdrop)
-// are kept drawn in a layer texture, and an area drawn again starts from a copy of it.
+// A window's frames are kept and only the parts that changed since the frame before are drawn
+// again (see DamageTracker): an animated figure on a still screen costs the figure's pixels, not
+// every layer of the screen. Where the driver can show parts of the back buffer
+// (SubBufferPresenter), the back buffer is never swapped: it keeps the frame, the changed parts
+// are drawn straight into it and only they are shown (whole frames are shown by the same copy).
+// Elsewhere frames are kept in a canvas texture, copied out and presented whole. Commands that
+// fall outside their clip or the area being drawn are not sent at all. The leading commands that
+// have stayed the same for a while (the backdrop) are kept drawn in a layer texture, and an area
+// drawn again starts from a copy of it.
 class SdlRenderer final : public Renderer {
  public:
   // Accelerated when the system offers it, software otherwise. None (logged) when neither works.
@@ -48,7 +50,7 @@ class SdlRenderer final : public Renderer {
   bool SaveScreenshot(const std::filesystem::path& path) override;
   Letterbox CurrentLetterbox() const override;
   void OnOutputChanged() override;
-  void OnOutputExposed() override { wholeShown_ = false; }
+  void OnOutputExposed() override;
 
   // The last frame drawn, read back from the output; empty before the first frame.
   Pixels ReadPixels();
@@ -65,6 +67,9 @@ class SdlRenderer final : public Renderer {
   std::span<const PixelBox> LastDrawnAreas() const override { return drawnAreas_; }
   // Whether the window is sent only the parts of a frame that changed.
   bool ShowsChangedAreas() const { return subPresent_ != nullptr; }
+  // Whether frames are drawn straight into the window's back buffer, with no canvas between.
+  bool DrawsIntoBackBuffer() const { return direct_; }
+  std::size_t CachedTextLayouts() const { return texts_.LayoutCount(); }
   // What the last Present sent the window (output pixels): all of it, or the parts that changed.
   const std::vector<PixelBox>& LastShownAreas() const { return shownAreas_; }
   // Where the last frame put the glyphs of text command `command` (an index into the list's
@@ -74,13 +79,7 @@ class SdlRenderer final : public Renderer {
 
  private:
   // A line of text as placed for this frame (output pixels).
-  struct PlacedLine {
-    const SdlTextCache::Line* line = nullptr;
-    float x = 0;
-    float y = 0;
-    float width = 0;
-    float height = 0;
-  };
+  using PlacedLine = SdlTextCache::PlacedLine;
   // A command as this frame draws it: where it may touch pixels (clipped; empty when nowhere),
   // its clip, and for text its placed lines.
   struct Placed {
@@ -95,6 +94,8 @@ class SdlRenderer final : public Renderer {
   void Place(const DrawList& list, const Letterbox& box);
   PixelBox MeshBounds(const DrawList& list, const DrawCommand& command, const Letterbox& box) const;
   PixelBox PlaceText(const TextRun& run, const Letterbox& box, Vec2& outline);
+  // Breaks and measures a text afresh (PlaceText keeps what this makes).
+  SdlTextCache::Layout LayOutText(const TextRun& run, const Letterbox& box, Vec2 outline);
   std::vector<Footprint> Footprints(const DrawList& list) const;
   // Draws every command from `from` on that touches `area`, clipped to it, over a fresh
   // background or, when `from` is not 0, over the backdrop layer holding the commands before it.
@@ -122,11 +123,12 @@ class SdlRenderer final : public Renderer {
   // when it is anything else.
   bool DrawUprightQuad(SDL_Texture* texture);
   void DrawText(const TextRun& run, const Placed& placed);
-  // A canvas of the output's size; false when the renderer cannot draw into one.
-  bool EnsureCanvas(int width, int height);
+  // Somewhere of the output's size that keeps the frame's pixels for the next to draw over: the
+  // back buffer itself when drawing straight into it, else a canvas; false when there is none.
+  bool EnsureFrameStore(int width, int height);
   void DropCanvas();
   // Copies the canvas into the back buffer: the drawn areas when only they will be shown, else all.
-  void CopyCanvasOut(const PixelBox& output);
+  void CopyCanvasOut();
 
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;  // owned; only for the off-screen renderer
@@ -138,9 +140,12 @@ class SdlRenderer final : public Renderer {
   bool partial_ = false;
   bool software_ = false;  // SDL's software renderer: large triangles are split before drawing
   static constexpr float kSoftwareMaxEdge = 256.0f;
-  SDL_Texture* canvas_ = nullptr;
-  int canvasWidth_ = 0;
-  int canvasHeight_ = 0;
+  // Frames are drawn straight into the window's back buffer, which is never swapped (see ForWindow).
+  bool direct_ = false;
+  SDL_Texture* canvas_ = nullptr;  // where frames are kept otherwise
+  // The size of the frame kept (in the canvas or the back buffer); 0 while none is.
+  int frameWidth_ = 0;
+  int frameHeight_ = 0;
   DamageTracker damage_;
   std::vector<PixelBox> drawnAreas_;
   SDL_Texture* backdrop_ = nullptr;
@@ -158,6 +163,7 @@ class SdlRenderer final : public Renderer {
   std::vector<PlacedLine> lines_;
   std::vector<SdlSpriteCache::Wanted> wanted_;
   std::vector<SDL_Vertex> vertexScratch_;
+  std::string layoutKey_;
   std::vector<int> indexScratch_;
 };
 

@@ -206,7 +206,9 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
     job.key = std::move(key);
     jobs.push_back(std::move(job));
   }
-  // One new sprite is drawn as soon alone; threads pay off for a screenful.
+  // One new sprite is drawn as soon alone; threads pay off for a screenful. Asking how many cores
+  // there are reads a system file: not on frames that have nothing new to rasterise.
+  if (jobs.size() < 2) return;
   const unsigned threads = std::min<unsigned>(
       {kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(jobs.size())});
   if (threads < 2 || !kThreadsAvailable) return;

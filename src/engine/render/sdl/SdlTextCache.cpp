@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::int64_t kIdleFrames = 120;
 constexpr std::size_t kSoftLimit = 128;
+constexpr std::size_t kSoftLayoutLimit = 256;
 
 // The box of the pixels the glyphs cover at all.
 void MeasureInk(SDL_Surface* surface, SdlTextCache::Line& line) {
@@ -51,6 +52,7 @@ void SdlTextCache::Clear() {
     if (line.texture) SDL_DestroyTexture(line.texture);
   }
   lines_.clear();
+  layouts_.clear();
 }
 
 const SdlTextCache::Line* SdlTextCache::Get(TTF_Font* font, const std::string& text) {
@@ -73,8 +75,29 @@ const SdlTextCache::Line* SdlTextCache::Get(TTF_Font* font, const std::string& t
   return it->second.texture ? &it->second : nullptr;
 }
 
+const SdlTextCache::Layout* SdlTextCache::FindLayout(const std::string& key) {
+  const auto it = layouts_.find(key);
+  if (it == layouts_.end()) return nullptr;
+  it->second.lastUsed = frame_;
+  // Its lines are in use as much as if they had been asked for.
+  for (const PlacedLine& placed : it->second.lines) placed.line->lastUsed = frame_;
+  return &it->second;
+}
+
+const SdlTextCache::Layout* SdlTextCache::StoreLayout(std::string key, Layout layout) {
+  layout.lastUsed = frame_;
+  return &(layouts_.insert_or_assign(std::move(key), std::move(layout)).first->second);
+}
+
 void SdlTextCache::EndFrame() {
   ++frame_;
+  if (lines_.size() > kSoftLimit || layouts_.size() > kSoftLayoutLimit) DropIdle();
+}
+
+void SdlTextCache::DropIdle() {
+  // A layout was last used no later than its lines, so one idle long enough to have a line dropped
+  // is dropped here first.
+  std::erase_if(layouts_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > kIdleFrames; });
   if (lines_.size() <= kSoftLimit) return;
   for (auto it = lines_.begin(); it != lines_.end();) {
     if (frame_ - it->second.lastUsed > kIdleFrames) {

@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "engine/render/DamageTracker.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -14,6 +18,11 @@ namespace engine {
 // Rendered lines of text for one SDL renderer, kept per (face and size, text). Glyphs are white;
 // the colour is applied when drawing, so one texture serves every colour of a line. Lines unused
 // for a moment (a counter that changes every frame leaves many behind) are dropped.
+//
+// Beside the lines it keeps layouts: where a text box's lines went, by a key that holds all that
+// decides it (the text, its face, box and alignment, the letterbox). Breaking and measuring the
+// texts of a screen costs more than drawing the few that changed, so a text that stays as it was
+// is laid out once.
 class SdlTextCache {
  public:
   struct Line {
@@ -25,6 +34,21 @@ class SdlTextCache {
     int inkY = 0;
     int inkWidth = 0;
     int inkHeight = 0;
+    // When a frame last drew it (bookkeeping, also for lines reached through a layout).
+    mutable std::int64_t lastUsed = 0;
+  };
+
+  // A line as a layout placed it (output pixels).
+  struct PlacedLine {
+    const Line* line = nullptr;
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+  };
+  struct Layout {
+    std::vector<PlacedLine> lines;
+    PixelBox bounds;  // every pixel the lines (and their outline) can touch
     std::int64_t lastUsed = 0;
   };
 
@@ -35,13 +59,24 @@ class SdlTextCache {
 
   // Valid until the next EndFrame. None when the line cannot be rendered (or is empty).
   const Line* Get(TTF_Font* font, const std::string& text);
+  // The layout kept for `key`, with its lines kept as well; none when there is none. Valid until the
+  // next EndFrame.
+  const Layout* FindLayout(const std::string& key);
+  // Keeps a layout made of lines this frame got.
+  const Layout* StoreLayout(std::string key, Layout layout);
   void EndFrame();
   void Clear();
   std::size_t LineCount() const { return lines_.size(); }
+  std::size_t LayoutCount() const { return layouts_.size(); }
 
  private:
+  // Drops what has not been used for a while: layouts with the lines, so that none is left
+  // pointing at a line dropped.
+  void DropIdle();
+
   SDL_Renderer* renderer_;
   std::map<std::pair<TTF_Font*, std::string>, Line> lines_;
+  std::unordered_map<std::string, Layout> layouts_;
   std::int64_t frame_ = 0;
 };
 

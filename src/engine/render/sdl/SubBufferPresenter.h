@@ -16,8 +16,9 @@ namespace engine {
 // it: on a software rasteriser that is most of what presenting costs.
 //
 // The copied areas must hold the frame in the back buffer when Show is called; nothing else of
-// the back buffer is read, so it need not survive earlier presents. The window must keep the
-// pixels it was sent (an uncovered window is exposed, and its next frame presented whole).
+// the back buffer is read. Show never swaps, so a back buffer shown only through it keeps its
+// pixels from frame to frame (SdlRenderer draws straight into it then). The window must keep the
+// pixels it was sent (an uncovered window is exposed, and its next frame shown whole).
 class SubBufferPresenter {
  public:
   // None where the renderer does not draw with GL on X11, or the driver lacks the copy.
