@@ -97,6 +97,15 @@ class DrawList {
                Color color, Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1});
   void AddText(TextRun run);
 
+  // Meshes remembered between frames, by what they were made from. A graphic that builds its
+  // mesh from a few inputs puts them in `key` (every input, padding zeroed) and asks for the mesh
+  // it added from the same key at the same place of the frame before: when there is one it is
+  // added again and true returned; otherwise it builds the mesh and adds it with AddRememberedMesh.
+  // A place is the count of such asks since Clear, so a list built afresh remembers nothing.
+  bool AddRemembered(std::span<const std::byte> key);
+  void AddRememberedMesh(std::span<const std::byte> key, const Sprite* sprite, Vec2 rasterSize,
+                         std::span<const Vertex> vertices, std::span<const std::uint32_t> indices);
+
   const std::vector<DrawCommand>& Commands() const { return commands_; }
   const std::vector<Vertex>& Vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
@@ -112,12 +121,33 @@ class DrawList {
   std::uint32_t VertexCount(const DrawCommand& command) const;
 
  private:
-  void DigestCommand(Digester& d, const DrawCommand& command) const;
+  // What a command shows besides where it is clipped: its sprite, size, indices and vertices, or
+  // its text run.
+  std::uint64_t ContentDigest(const DrawCommand& command) const;
+  std::uint64_t MeshDigest(const Sprite* sprite, Vec2 rasterSize, std::span<const Vertex> vertices,
+                           std::span<const std::uint32_t> indices) const;
+  void AddMeshWithDigest(const Sprite* sprite, Vec2 rasterSize, std::span<const Vertex> vertices,
+                         std::span<const std::uint32_t> indices, std::optional<std::uint64_t> content);
+
+  struct RememberedMesh {
+    std::vector<std::byte> key;
+    const Sprite* sprite = nullptr;
+    Vec2 rasterSize{};
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::uint64_t content = 0;
+  };
 
   std::vector<DrawCommand> commands_;
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<TextRun> texts_;
+  // Per command: its content digest when known at the time it was added.
+  std::vector<std::optional<std::uint64_t>> contents_;
+  // Per command, worked out on first ask; commands are only ever appended until Clear.
+  mutable std::vector<std::uint64_t> digests_;
+  std::vector<RememberedMesh> remembered_;
+  std::size_t rememberedPlace_ = 0;
   std::optional<Rect> clip_;
   bool overscan_ = false;
   bool hasOverscan_ = false;
