@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -9,8 +10,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/res/Sprite.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
@@ -95,7 +99,20 @@ TEST_F(ComposeCacheTest, AKeptListEqualsOneBuiltAfreshEveryFrameWhileTheScreenCh
   ASSERT_GE(texts.size(), 6u);
   engine::Image* mover = images[images.size() / 2];
   engine::Image* tinted = images[images.size() / 3];
-  engine::Image* filled = images[images.size() / 4];
+  // An image with a sprite that is not square, and another sprite of another shape to swap in.
+  engine::Image* filled = nullptr;
+  const engine::Sprite* other = nullptr;
+  for (engine::Image* image : images) {
+    const engine::Sprite* sprite = image->activeSprite();
+    if (!sprite || sprite->size.x <= 0 || sprite->size.y <= 0) continue;
+    const float aspect = sprite->size.x / sprite->size.y;
+    if (!filled && image != mover && image != tinted && std::abs(aspect - 1.0f) > 0.2f) {
+      filled = image;
+    } else if (filled && !other && std::abs(aspect - filled->activeSprite()->size.x / filled->activeSprite()->size.y) > 0.2f) {
+      other = sprite;
+    }
+  }
+  ASSERT_TRUE(filled && other);
   engine::Text* label = texts[texts.size() / 2];
   engine::GameObject* hidden = images[images.size() - 3]->gameObject();
   engine::Transform* moved = texts[texts.size() / 3]->transform();
@@ -106,6 +123,7 @@ TEST_F(ComposeCacheTest, AKeptListEqualsOneBuiltAfreshEveryFrameWhileTheScreenCh
   const std::vector<engine::SpriteRenderer*> sprites = Shown<engine::SpriteRenderer>(scene);
 
   engine::CanvasGroup* group = nullptr;
+  engine::Mask* mask = nullptr;
   int frame = 0;
   // Each change starts at its frame and some go on for a while, as a tween or a fade does.
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
@@ -115,12 +133,12 @@ TEST_F(ComposeCacheTest, AKeptListEqualsOneBuiltAfreshEveryFrameWhileTheScreenCh
       {"a colour changes", [&] { tinted->color.g = 0.25f + 0.05f * static_cast<float>(frame % 7); }},
       {"a state tint changes", [&] { tinted->SetStateTint({0.8f, 0.8f, 0.8f, 1.0f}); }},
       {"an image turns radial", [&] { filled->type = engine::ImageType::Filled; }},
-      {"its wedge fills", [&] { filled->fillAmount = 0.1f * static_cast<float>(frame % 10); }},
+      {"its wedge fills", [&] { filled->fillAmount = 0.15f + 0.1f * static_cast<float>(frame % 8); }},
       {"it fills the other way", [&] { filled->fillClockwise = false; }},
       {"it fills from another side", [&] { filled->fillOrigin = 2; }},
       {"it fills as a bar", [&] { filled->fillMethod = engine::FillMethod::Vertical; }},
       {"it keeps its sprite's aspect", [&] { filled->preserveAspect = true; }},
-      {"a sprite is swapped", [&] { filled->overrideSprite = images[2]->activeSprite(); }},
+      {"a sprite is swapped", [&] { filled->overrideSprite = other; }},
       {"a pivot moves", [&] { filled->transform()->pivot = {0.25f, 0.75f}; }},
       {"a text changes", [&] { label->text = "Changed " + std::to_string(frame); }},
       {"a text restyles", [&] {
@@ -143,12 +161,29 @@ TEST_F(ComposeCacheTest, AKeptListEqualsOneBuiltAfreshEveryFrameWhileTheScreenCh
          group->alpha = 0.9f;
        }},
       {"the group fades", [&] { group->alpha = std::max(0.0f, group->alpha - 0.3f); }},
-      {"the group comes back ignoring its parents", [&] {
+      {"a group above it fades too", [&] {
+         engine::GameObject* above = faded->transform()->parent()->gameObject();
+         engine::CanvasGroup* outer = above->GetComponent<engine::CanvasGroup>();
+         if (!outer) outer = above->AddComponent<engine::CanvasGroup>();
+         outer->alpha = 0.5f;
          group->alpha = 0.6f;
-         group->ignoreParentGroups = true;
        }},
+      {"the group ignores its parents", [&] { group->ignoreParentGroups = true; }},
       {"a mask clips and hides its graphic", [&] {
-         faded->AddComponent<engine::Mask>()->showMaskGraphic = false;
+         mask = faded->GetComponent<engine::Mask>();
+         if (!mask) mask = faded->AddComponent<engine::Mask>();
+         mask->showMaskGraphic = false;
+       }},
+      {"the mask shows its graphic again", [&] { mask->showMaskGraphic = true; }},
+      {"the canvases change places", [&] {
+         // The layers in reverse.
+         int order = 0;
+         for (engine::Canvas* canvas : scene.FindObjectsOfType<engine::Canvas>()) {
+           if (canvas->IsRootCanvas()) canvas->sortingOrder = order--;
+         }
+       }},
+      {"the camera's background changes", [&] {
+         if (engine::Camera* camera = engine::Camera::Main()) camera->backgroundColor.r = 0.01f * static_cast<float>(frame);
        }},
       {"a view scrolls", [&] {
          for (engine::ScrollRect* s : scrolls) s->SetVerticalNormalizedPosition(0.1f * static_cast<float>(frame % 10));
