@@ -34,13 +34,15 @@ bool SameBytes(const auto& a, const auto& b) {
 
 // Every command, vertex, index and text run the same, bit for bit, and the same digests.
 ::testing::AssertionResult SameList(const DrawList& kept, const DrawList& fresh) {
-  if (!SameBytes(kept.background, fresh.background)) return ::testing::AssertionFailure() << "background differs";
+  if (!SameBytes(kept.background, fresh.background))
+    return ::testing::AssertionFailure() << "background differs";
   if (kept.Commands().size() != fresh.Commands().size()) {
-    return ::testing::AssertionFailure() << kept.Commands().size() << " commands, afresh "
-                                         << fresh.Commands().size();
+    return ::testing::AssertionFailure()
+           << kept.Commands().size() << " commands, afresh " << fresh.Commands().size();
   }
   if (kept.Vertices().size() != fresh.Vertices().size() ||
-      std::memcmp(kept.Vertices().data(), fresh.Vertices().data(), kept.Vertices().size() * sizeof(engine::Vertex))) {
+      std::memcmp(kept.Vertices().data(), fresh.Vertices().data(),
+                  kept.Vertices().size() * sizeof(engine::Vertex))) {
     return ::testing::AssertionFailure() << "vertices differ";
   }
   if (kept.Indices() != fresh.Indices()) return ::testing::AssertionFailure() << "indices differ";
@@ -49,8 +51,9 @@ bool SameBytes(const auto& a, const auto& b) {
     const DrawCommand& b = fresh.Commands()[i];
     const bool same = a.kind == b.kind && a.sprite == b.sprite && SameBytes(a.rasterSize, b.rasterSize) &&
                       a.firstVertex == b.firstVertex && a.firstIndex == b.firstIndex &&
-                      a.indexCount == b.indexCount && a.text == b.text && a.clip.has_value() == b.clip.has_value() &&
-                      (!a.clip || SameBytes(*a.clip, *b.clip)) && a.overscan == b.overscan;
+                      a.indexCount == b.indexCount && a.text == b.text &&
+                      a.clip.has_value() == b.clip.has_value() && (!a.clip || SameBytes(*a.clip, *b.clip)) &&
+                      a.overscan == b.overscan;
     if (!same) return ::testing::AssertionFailure() << "command " << i << " differs";
     if (kept.CommandDigest(i) != fresh.CommandDigest(i)) {
       return ::testing::AssertionFailure() << "command " << i << " digests differently";
@@ -58,14 +61,16 @@ bool SameBytes(const auto& a, const auto& b) {
     if (a.kind != DrawCommand::Kind::Text) continue;
     const engine::TextRun& s = kept.Texts()[a.text];
     const engine::TextRun& t = fresh.Texts()[b.text];
-    const bool sameText = s.text == t.text && s.font == t.font && s.style == t.style && s.fontSize == t.fontSize &&
-                          SameBytes(s.scale, t.scale) && SameBytes(s.color, t.color) && SameBytes(s.box, t.box) &&
-                          s.alignment == t.alignment && s.wrap == t.wrap && s.truncateVertical == t.truncateVertical &&
-                          SameBytes(s.lineSpacing, t.lineSpacing) &&
-                          s.outlineColor.has_value() == t.outlineColor.has_value() &&
-                          (!s.outlineColor || SameBytes(*s.outlineColor, *t.outlineColor)) &&
-                          SameBytes(s.outlineDistance, t.outlineDistance);
-    if (!sameText) return ::testing::AssertionFailure() << "text run of command " << i << " (\"" << s.text << "\") differs";
+    const bool sameText =
+        s.text == t.text && s.font == t.font && s.style == t.style && s.fontSize == t.fontSize &&
+        SameBytes(s.scale, t.scale) && SameBytes(s.color, t.color) && SameBytes(s.box, t.box) &&
+        s.alignment == t.alignment && s.wrap == t.wrap && s.truncateVertical == t.truncateVertical &&
+        SameBytes(s.lineSpacing, t.lineSpacing) && s.outlineColor.has_value() == t.outlineColor.has_value() &&
+        (!s.outlineColor || SameBytes(*s.outlineColor, *t.outlineColor)) &&
+        SameBytes(s.outlineDistance, t.outlineDistance);
+    if (!sameText)
+      return ::testing::AssertionFailure()
+             << "text run of command " << i << " (\"" << s.text << "\") differs";
   }
   if (kept.Digest() != fresh.Digest()) return ::testing::AssertionFailure() << "list digests differ";
   return ::testing::AssertionSuccess();
@@ -108,7 +113,8 @@ TEST_F(ComposeCacheTest, AKeptListEqualsOneBuiltAfreshEveryFrameWhileTheScreenCh
     const float aspect = sprite->size.x / sprite->size.y;
     if (!filled && image != mover && image != tinted && std::abs(aspect - 1.0f) > 0.2f) {
       filled = image;
-    } else if (filled && !other && std::abs(aspect - filled->activeSprite()->size.x / filled->activeSprite()->size.y) > 0.2f) {
+    } else if (filled && !other &&
+               std::abs(aspect - filled->activeSprite()->size.x / filled->activeSprite()->size.y) > 0.2f) {
       other = sprite;
     }
   }
@@ -131,7 +137,10 @@ TEST_F(ComposeCacheTest, AKeptListEqualsOneBuiltAfreshEveryFrameWhileTheScreenCh
       {"a rect grows", [&] { mover->transform()->sizeDelta.y += 3.0f; }},
       {"a rect turns", [&] { mover->transform()->localRotation += 4.0f; }},
       {"a colour changes", [&] { tinted->color.g = 0.25f + 0.05f * static_cast<float>(frame % 7); }},
-      {"a state tint changes", [&] { tinted->SetStateTint({0.8f, 0.8f, 0.8f, 1.0f}); }},
+      {"a state tint changes",
+       [&] {
+         tinted->SetStateTint({0.8f, 0.8f, 0.8f, 1.0f});
+       }},
       {"an image turns radial", [&] { filled->type = engine::ImageType::Filled; }},
       {"its wedge fills", [&] { filled->fillAmount = 0.15f + 0.1f * static_cast<float>(frame % 8); }},
       {"it fills the other way", [&] { filled->fillClockwise = false; }},
@@ -139,29 +148,41 @@ TEST_F(ComposeCacheTest, AKeptListEqualsOneBuiltAfreshEveryFrameWhileTheScreenCh
       {"it fills as a bar", [&] { filled->fillMethod = engine::FillMethod::Vertical; }},
       {"it keeps its sprite's aspect", [&] { filled->preserveAspect = true; }},
       {"a sprite is swapped", [&] { filled->overrideSprite = other; }},
-      {"a pivot moves", [&] { filled->transform()->pivot = {0.25f, 0.75f}; }},
+      {"a pivot moves",
+       [&] {
+         filled->transform()->pivot = {0.25f, 0.75f};
+       }},
       {"a text changes", [&] { label->text = "Changed " + std::to_string(frame); }},
-      {"a text restyles", [&] {
+      {"a text restyles",
+       [&] {
          label->fontSize += 1;
          label->fontStyle = engine::FontStyle::Bold;
        }},
       {"an outline comes", [&] { label->gameObject()->AddComponent<engine::Outline>(); }},
+      {"the outline goes",
+       [&] {
+         for (engine::Outline* outline : label->gameObject()->GetComponents<engine::Outline>())
+           outline->SetEnabled(false);
+       }},
       {"an object hides", [&] { hidden->SetActive(false); }},
       {"an object shows again", [&] { hidden->SetActive(true); }},
       {"a graphic is disabled", [&] { tinted->SetEnabled(false); }},
       {"a graphic is enabled", [&] { tinted->SetEnabled(true); }},
       {"a node is re-parented", [&] { moved->SetParent(newParent); }},
-      {"it goes back first among its siblings", [&] {
+      {"it goes back first among its siblings",
+       [&] {
          moved->SetParent(oldParent);
          moved->SetAsFirstSibling();
        }},
-      {"a group starts fading", [&] {
+      {"a group starts fading",
+       [&] {
          group = faded->GetComponent<engine::CanvasGroup>();
          if (!group) group = faded->AddComponent<engine::CanvasGroup>();
          group->alpha = 0.9f;
        }},
       {"the group fades", [&] { group->alpha = std::max(0.0f, group->alpha - 0.3f); }},
-      {"a group above it fades too", [&] {
+      {"a group above it fades too",
+       [&] {
          engine::GameObject* above = faded->transform()->parent()->gameObject();
          engine::CanvasGroup* outer = above->GetComponent<engine::CanvasGroup>();
          if (!outer) outer = above->AddComponent<engine::CanvasGroup>();
@@ -169,26 +190,33 @@ TEST_F(ComposeCacheTest, AKeptListEqualsOneBuiltAfreshEveryFrameWhileTheScreenCh
          group->alpha = 0.6f;
        }},
       {"the group ignores its parents", [&] { group->ignoreParentGroups = true; }},
-      {"a mask clips and hides its graphic", [&] {
+      {"a mask clips and hides its graphic",
+       [&] {
          mask = faded->GetComponent<engine::Mask>();
          if (!mask) mask = faded->AddComponent<engine::Mask>();
          mask->showMaskGraphic = false;
        }},
       {"the mask shows its graphic again", [&] { mask->showMaskGraphic = true; }},
-      {"the canvases change places", [&] {
+      {"the canvases change places",
+       [&] {
          // The layers in reverse.
          int order = 0;
          for (engine::Canvas* canvas : scene.FindObjectsOfType<engine::Canvas>()) {
            if (canvas->IsRootCanvas()) canvas->sortingOrder = order--;
          }
        }},
-      {"the camera's background changes", [&] {
-         if (engine::Camera* camera = engine::Camera::Main()) camera->backgroundColor.r = 0.01f * static_cast<float>(frame);
+      {"the camera's background changes",
+       [&] {
+         if (engine::Camera* camera = engine::Camera::Main())
+           camera->backgroundColor.r = 0.01f * static_cast<float>(frame);
        }},
-      {"a view scrolls", [&] {
-         for (engine::ScrollRect* s : scrolls) s->SetVerticalNormalizedPosition(0.1f * static_cast<float>(frame % 10));
+      {"a view scrolls",
+       [&] {
+         for (engine::ScrollRect* s : scrolls)
+           s->SetVerticalNormalizedPosition(0.1f * static_cast<float>(frame % 10));
        }},
-      {"a world sprite moves and recolours", [&] {
+      {"a world sprite moves and recolours",
+       [&] {
          for (engine::SpriteRenderer* s : sprites) {
            s->transform()->localPosition.x += 0.05f;
            s->color.b = 0.5f;

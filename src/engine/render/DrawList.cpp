@@ -60,7 +60,7 @@ void DrawList::Clear() {
   commands_.clear();
   vertices_.clear();
   indices_.clear();
-  texts_.clear();
+  textCount_ = 0;
   contents_.clear();
   digests_.clear();
   rememberedPlace_ = 0;
@@ -76,7 +76,8 @@ void DrawList::AddMesh(const Sprite* sprite, Vec2 rasterSize, std::span<const Ve
 }
 
 void DrawList::AddMeshWithDigest(const Sprite* sprite, Vec2 rasterSize, std::span<const Vertex> vertices,
-                                 std::span<const std::uint32_t> indices, std::optional<std::uint64_t> content) {
+                                 std::span<const std::uint32_t> indices,
+                                 std::optional<std::uint64_t> content) {
   if (vertices.empty() || indices.empty()) return;
   DrawCommand cmd;
   cmd.kind = DrawCommand::Kind::Mesh;
@@ -128,14 +129,31 @@ void DrawList::AddQuad(const Sprite* sprite, Vec2 rasterSize, Vec2 bottomLeft, V
 }
 
 void DrawList::AddText(TextRun run) {
-  if (run.text.empty()) return;
+  TextToFill() = std::move(run);
+  AddFilledText();
+}
+
+TextRun& DrawList::TextToFill() {
+  if (textCount_ == texts_.size()) return texts_.emplace_back();
+  TextRun& run = texts_[textCount_];
+  std::string text = std::move(run.text);
+  std::string font = std::move(run.font);
+  text.clear();
+  font.clear();
+  run = TextRun{};
+  run.text = std::move(text);
+  run.font = std::move(font);
+  return run;
+}
+
+void DrawList::AddFilledText() {
+  if (textCount_ >= texts_.size() || texts_[textCount_].text.empty()) return;
   DrawCommand cmd;
   cmd.kind = DrawCommand::Kind::Text;
-  cmd.text = static_cast<std::uint32_t>(texts_.size());
+  cmd.text = static_cast<std::uint32_t>(textCount_++);
   cmd.clip = clip_;
   cmd.overscan = overscan_;
   hasOverscan_ = hasOverscan_ || overscan_;
-  texts_.push_back(std::move(run));
   commands_.push_back(cmd);
   contents_.push_back(std::nullopt);
 }

@@ -96,6 +96,10 @@ class DrawList {
   void AddQuad(const Sprite* sprite, Vec2 rasterSize, Vec2 bottomLeft, Vec2 bottomRight, Vec2 topLeft,
                Color color, Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1});
   void AddText(TextRun run);
+  // A text run to fill in place, then added with AddFilledText: a fresh run whose strings keep the
+  // storage the run at this place had a frame before, so a frame's texts cost no allocation.
+  TextRun& TextToFill();
+  void AddFilledText();
 
   // Meshes remembered between frames, by what they were made from. A graphic that builds its
   // mesh from a few inputs puts them in `key` (every input, padding zeroed) and asks for the mesh
@@ -109,7 +113,7 @@ class DrawList {
   const std::vector<DrawCommand>& Commands() const { return commands_; }
   const std::vector<Vertex>& Vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
-  const std::vector<TextRun>& Texts() const { return texts_; }
+  std::span<const TextRun> Texts() const { return {texts_.data(), textCount_}; }
   bool Empty() const { return commands_.empty(); }
 
   // A digest of everything drawn; equal lists give equal digests, so a frame that would look the
@@ -141,7 +145,9 @@ class DrawList {
   std::vector<DrawCommand> commands_;
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
+  // The first textCount_ are this frame's; the rest are kept for their storage.
   std::vector<TextRun> texts_;
+  std::size_t textCount_ = 0;
   // Per command: its content digest when known at the time it was added.
   std::vector<std::optional<std::uint64_t>> contents_;
   // Per command, worked out on first ask; commands are only ever appended until Clear.

@@ -194,7 +194,8 @@ void CanvasWalker::DrawRoot(const Plan::Root& root, DrawList& list, Plan& plan) 
       state.alpha = above.alpha;
       state.clip = above.childClip;
     }
-    if (node.group) state.alpha = node.group->ignoreParentGroups ? node.group->alpha : state.alpha * node.group->alpha;
+    if (node.group)
+      state.alpha = node.group->ignoreParentGroups ? node.group->alpha : state.alpha * node.group->alpha;
     const bool hideOwnGraphic = node.mask && !node.mask->showMaskGraphic;
     if (state.alpha > 0.0f) {
       for (std::uint32_t p = node.firstPart; p < node.endPart; ++p) {
@@ -209,8 +210,9 @@ void CanvasWalker::DrawRoot(const Plan::Root& root, DrawList& list, Plan& plan) 
         }
       }
     }
-    state.childClip =
-        node.clipsChildren ? Intersect(state.clip, UiRect::Bounds(state.node.world, state.node.rect)) : state.clip;
+    state.childClip = node.clipsChildren
+                          ? Intersect(state.clip, UiRect::Bounds(state.node.world, state.node.rect))
+                          : state.clip;
   }
 }
 

@@ -33,7 +33,7 @@ struct MeshKey {
   Vec2 spriteSize;
 };
 static_assert(sizeof(MeshKey) == sizeof(const Sprite*) + sizeof(Affine2) + sizeof(Rect) + 2 * sizeof(Vec2) +
-                                    sizeof(Color) + 6 * sizeof(std::int32_t),
+                                     sizeof(Color) + 6 * sizeof(std::int32_t),
               "a key without padding compares by its inputs alone");
 
 MeshKey KeyOf(const Sprite* sprite, const UiNodeRect& node, Vec2 pivot, Color tint, const ImageShape& shape) {
