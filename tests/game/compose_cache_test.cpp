@@ -234,6 +234,9 @@ TEST_F(ComposeCacheTest, AKeptListEqualsOneBuiltAfreshEveryFrameWhileTheScreenCh
       DrawList fresh;
       engine::ScreenComposer::Compose(scene, fresh);
       ASSERT_TRUE(SameList(kept, fresh)) << "after \"" << what << "\", frame " << frame;
+      // The renderer keeps a copy of what it drew.
+      const DrawList copy = kept;
+      ASSERT_TRUE(SameList(copy, fresh)) << "a copy, after \"" << what << "\", frame " << frame;
       // And again with nothing changed: the kept list must not drift on its own.
       composer.ComposeFrame(scene, kept);
       ASSERT_TRUE(SameList(kept, fresh)) << "after \"" << what << "\", frame " << frame << ", composed twice";

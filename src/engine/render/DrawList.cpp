@@ -56,6 +56,28 @@ void DigestRect(Digester& d, const std::optional<Rect>& r) {
 
 }  // namespace
 
+DrawList::DrawList(const DrawList& other) {
+  *this = other;
+}
+
+DrawList& DrawList::operator=(const DrawList& other) {
+  if (this == &other) return *this;
+  background = other.background;
+  commands_ = other.commands_;
+  vertices_ = other.vertices_;
+  indices_ = other.indices_;
+  texts_.assign(other.texts_.begin(), other.texts_.begin() + static_cast<std::ptrdiff_t>(other.textCount_));
+  textCount_ = other.textCount_;
+  contents_ = other.contents_;
+  digests_ = other.digests_;
+  remembered_.clear();
+  rememberedPlace_ = 0;
+  clip_ = other.clip_;
+  overscan_ = other.overscan_;
+  hasOverscan_ = other.hasOverscan_;
+  return *this;
+}
+
 void DrawList::Clear() {
   commands_.clear();
   vertices_.clear();

@@ -76,6 +76,14 @@ struct DrawCommand {
 // consumed by a Renderer; sprites are observed, valid until the end of the frame.
 class DrawList {
  public:
+  DrawList() = default;
+  // A copy draws the same and digests the same; what the list remembers for its next frame stays
+  // behind (a renderer keeps a copy of each frame it draws).
+  DrawList(const DrawList& other);
+  DrawList& operator=(const DrawList& other);
+  DrawList(DrawList&&) = default;
+  DrawList& operator=(DrawList&&) = default;
+
   void Clear();
 
   Color background = Color::Black();
