@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -8,7 +9,9 @@
 #include "LateSave.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
 #include "engine/res/Resources.h"
+#include "engine/ui/ScreenComposer.h"
 #include "game/app/GameHost.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/frame/Send.h"
@@ -83,6 +86,28 @@ void BM_SendToManyHandlers(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SendToManyHandlers)->Arg(40)->Arg(200);
+
+// One window frame's draw list of the main screen (the person training) and its digest, as the
+// window builds it every frame; the game moves on a frame between lists, outside the timing.
+void BM_ComposeMainScreen(benchmark::State& state, Save save) {
+  std::unique_ptr<GameHost> host = BootGame(save, state);
+  host->Frames(120);
+  engine::ScreenComposer composer;
+  engine::DrawList list;
+  std::uint64_t digest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    host->Frames(1);
+    state.ResumeTiming();
+    composer.ComposeFrame(host->App().GetScene(), list);
+    digest ^= list.Digest();
+  }
+  benchmark::DoNotOptimize(digest);
+  state.counters["commands"] = static_cast<double>(list.Commands().size());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ComposeMainScreen, fresh, Save::Fresh);
+BENCHMARK_CAPTURE(BM_ComposeMainScreen, late, Save::Late);
 
 // Writes every frame (play time, balances) must stay in memory.
 void BM_BufferWrite(benchmark::State& state) {

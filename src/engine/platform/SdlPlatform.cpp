@@ -245,7 +245,7 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& event, Application& app) {
 void SdlPlatform::Render(Scene& scene) {
   bool drawn = false;
   if (!minimized_) {
-    ScreenComposer::Compose(scene, list_);
+    composer_.ComposeFrame(scene, list_);
     const std::uint64_t digest = list_.Digest();
     if (needsRedraw_ || !shown_ || digest != shownDigest_) {
       if (needsRedraw_) renderer_->OnOutputExposed();

@@ -10,6 +10,7 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/ScreenComposer.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -68,6 +69,7 @@ class SdlPlatform final : public PlatformBackend {
   FrameTimer timer_;
   Clock::time_point workStart_{};
   bool working_ = false;
+  ScreenComposer composer_;
   DrawList list_;
   std::uint64_t shownDigest_ = 0;
   bool shown_ = false;

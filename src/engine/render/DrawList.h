@@ -76,6 +76,14 @@ struct DrawCommand {
 // consumed by a Renderer; sprites are observed, valid until the end of the frame.
 class DrawList {
  public:
+  DrawList() = default;
+  // A copy draws the same and digests the same; what the list remembers for its next frame stays
+  // behind (a renderer keeps a copy of each frame it draws).
+  DrawList(const DrawList& other);
+  DrawList& operator=(const DrawList& other);
+  DrawList(DrawList&&) = default;
+  DrawList& operator=(DrawList&&) = default;
+
   void Clear();
 
   Color background = Color::Black();
@@ -96,11 +104,24 @@ class DrawList {
   void AddQuad(const Sprite* sprite, Vec2 rasterSize, Vec2 bottomLeft, Vec2 bottomRight, Vec2 topLeft,
                Color color, Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1});
   void AddText(TextRun run);
+  // A text run to fill in place, then added with AddFilledText: a fresh run whose strings keep the
+  // storage the run at this place had a frame before, so a frame's texts cost no allocation.
+  TextRun& TextToFill();
+  void AddFilledText();
+
+  // Meshes remembered between frames, by what they were made from. A graphic that builds its
+  // mesh from a few inputs puts them in `key` (every input, padding zeroed) and asks for the mesh
+  // it added from the same key at the same place of the frame before: when there is one it is
+  // added again and true returned; otherwise it builds the mesh and adds it with AddRememberedMesh.
+  // A place is the count of such asks since Clear, so a list built afresh remembers nothing.
+  bool AddRemembered(std::span<const std::byte> key);
+  void AddRememberedMesh(std::span<const std::byte> key, const Sprite* sprite, Vec2 rasterSize,
+                         std::span<const Vertex> vertices, std::span<const std::uint32_t> indices);
 
   const std::vector<DrawCommand>& Commands() const { return commands_; }
   const std::vector<Vertex>& Vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
-  const std::vector<TextRun>& Texts() const { return texts_; }
+  std::span<const TextRun> Texts() const { return {texts_.data(), textCount_}; }
   bool Empty() const { return commands_.empty(); }
 
   // A digest of everything drawn; equal lists give equal digests, so a frame that would look the
@@ -112,12 +133,35 @@ class DrawList {
   std::uint32_t VertexCount(const DrawCommand& command) const;
 
  private:
-  void DigestCommand(Digester& d, const DrawCommand& command) const;
+  // What a command shows besides where it is clipped: its sprite, size, indices and vertices, or
+  // its text run.
+  std::uint64_t ContentDigest(const DrawCommand& command) const;
+  std::uint64_t MeshDigest(const Sprite* sprite, Vec2 rasterSize, std::span<const Vertex> vertices,
+                           std::span<const std::uint32_t> indices) const;
+  void AddMeshWithDigest(const Sprite* sprite, Vec2 rasterSize, std::span<const Vertex> vertices,
+                         std::span<const std::uint32_t> indices, std::optional<std::uint64_t> content);
+
+  struct RememberedMesh {
+    std::vector<std::byte> key;
+    const Sprite* sprite = nullptr;
+    Vec2 rasterSize{};
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::uint64_t content = 0;
+  };
 
   std::vector<DrawCommand> commands_;
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
+  // The first textCount_ are this frame's; the rest are kept for their storage.
   std::vector<TextRun> texts_;
+  std::size_t textCount_ = 0;
+  // Per command: its content digest when known at the time it was added.
+  std::vector<std::optional<std::uint64_t>> contents_;
+  // Per command, worked out on first ask; commands are only ever appended until Clear.
+  mutable std::vector<std::uint64_t> digests_;
+  std::vector<RememberedMesh> remembered_;
+  std::size_t rememberedPlace_ = 0;
   std::optional<Rect> clip_;
   bool overscan_ = false;
   bool hasOverscan_ = false;

@@ -111,6 +111,111 @@ void CanvasWalker::Draw(const Scene& scene, DrawList& list) {
   list.SetClip(std::nullopt);
 }
 
+bool CanvasWalker::PlanHolds(const Scene& scene, const Plan& plan) {
+  if (plan.scene_ != &scene || plan.version_ != scene.StructureVersion()) return false;
+  // The same address and version could be another scene by now: its canvases would be gone.
+  for (const Plan::Root& root : plan.roots_) {
+    if (Object::Resolve(root.id) != root.canvas) return false;
+  }
+  return true;
+}
+
+void CanvasWalker::MakePlan(const Scene& scene, Plan& plan) {
+  plan.roots_.clear();
+  plan.nodes_.clear();
+  plan.parts_.clear();
+  plan.scene_ = &scene;
+  plan.version_ = scene.StructureVersion();
+  std::vector<Canvas*> canvases;
+  for (const auto& root : scene.Roots()) CollectRoots(*root->transform(), canvases);
+  for (Canvas* canvas : canvases) {
+    const auto first = static_cast<std::uint32_t>(plan.nodes_.size());
+    PlanNode(*canvas->transform(), -1, plan);
+    plan.roots_.push_back({canvas, canvas->GetId(), first, static_cast<std::uint32_t>(plan.nodes_.size())});
+  }
+}
+
+// The same decisions Walk makes about a node, taken once: which group and mask apply, whether it
+// clips its children and which of its components draw.
+void CanvasWalker::PlanNode(const Transform& t, std::int32_t parent, Plan& plan) {
+  const GameObject& go = *t.gameObject();
+  const auto* group = go.GetComponent<CanvasGroup>();
+  const auto* mask = go.GetComponent<Mask>();
+  const auto* rectMask = go.GetComponent<RectMask2D>();
+  const bool masks = mask && mask->enabled();
+  Plan::Node node{&t,
+                  parent,
+                  group && group->enabled() ? group : nullptr,
+                  masks ? mask : nullptr,
+                  masks || (rectMask && rectMask->enabled()),
+                  static_cast<std::uint32_t>(plan.parts_.size()),
+                  0};
+  for (const auto& c : go.Components()) {
+    if (!c->enabled()) continue;
+    if (const auto* graphic = ComponentCast<Graphic>(c.get())) {
+      plan.parts_.push_back({graphic, nullptr});
+    } else if (const auto* drawable = ComponentCast<UiDrawable>(c.get())) {
+      plan.parts_.push_back({nullptr, drawable});
+    }
+  }
+  node.endPart = static_cast<std::uint32_t>(plan.parts_.size());
+  const auto self = static_cast<std::int32_t>(plan.nodes_.size());
+  plan.nodes_.push_back(node);
+  for (int i = 0; i < t.childCount(); ++i) {
+    const Transform& child = *t.GetChild(i);
+    if (Live(*child.gameObject())) PlanNode(child, self, plan);
+  }
+}
+
+void CanvasWalker::Draw(const Scene& scene, DrawList& list, Plan& plan) {
+  if (!PlanHolds(scene, plan)) MakePlan(scene, plan);
+  plan.states_.resize(plan.nodes_.size());
+  plan.order_.clear();
+  for (std::uint32_t i = 0; i < plan.roots_.size(); ++i) plan.order_.push_back(i);
+  std::stable_sort(plan.order_.begin(), plan.order_.end(), [&plan](std::uint32_t a, std::uint32_t b) {
+    return plan.roots_[a].canvas->sortingOrder < plan.roots_[b].canvas->sortingOrder;
+  });
+  for (std::uint32_t i : plan.order_) DrawRoot(plan.roots_[i], list, plan);
+  list.SetClip(std::nullopt);
+}
+
+void CanvasWalker::DrawRoot(const Plan::Root& root, DrawList& list, Plan& plan) {
+  // Parents come before their children, so each node's state follows from one already worked out.
+  for (std::uint32_t i = root.firstNode; i < root.endNode; ++i) {
+    const Plan::Node& node = plan.nodes_[i];
+    Plan::State& state = plan.states_[i];
+    if (node.parent < 0) {
+      state.node = UiRect::RootCanvas();
+      state.alpha = 1.0f;
+      state.clip.reset();
+    } else {
+      const Plan::State& above = plan.states_[static_cast<std::size_t>(node.parent)];
+      state.node = UiRect::Child(above.node, *node.transform);
+      state.alpha = above.alpha;
+      state.clip = above.childClip;
+    }
+    if (node.group)
+      state.alpha = node.group->ignoreParentGroups ? node.group->alpha : state.alpha * node.group->alpha;
+    const bool hideOwnGraphic = node.mask && !node.mask->showMaskGraphic;
+    if (state.alpha > 0.0f) {
+      for (std::uint32_t p = node.firstPart; p < node.endPart; ++p) {
+        const Plan::Part& part = plan.parts_[p];
+        if (part.graphic) {
+          if (hideOwnGraphic) continue;
+          list.SetClip(state.clip);
+          part.graphic->Populate(list, state.node, state.alpha);
+        } else {
+          list.SetClip(state.clip);
+          part.drawable->PopulateUi(list, state.node, state.alpha);
+        }
+      }
+    }
+    state.childClip = node.clipsChildren
+                          ? Intersect(state.clip, UiRect::Bounds(state.node.world, state.node.rect))
+                          : state.clip;
+  }
+}
+
 std::vector<RaycastTarget> CanvasWalker::RaycastTargets(const Scene& scene) {
   std::vector<RaycastTarget> out;
   WalkAll(scene, [&out](const Component& c, const WalkState& state, bool /*shown*/) {

@@ -8,7 +8,8 @@ void Text::Populate(DrawList& list, const UiNodeRect& node, float alpha) const {
   if (text.empty() || fontSize <= 0) return;
   const Color tint = DrawColor(alpha);
   if (tint.a <= 0.0f) return;
-  TextRun run;
+  // Filled in place: the list keeps the strings' storage from frame to frame.
+  TextRun& run = list.TextToFill();
   run.text = text;
   run.font = font;
   run.style = fontStyle;
@@ -27,7 +28,7 @@ void Text::Populate(DrawList& list, const UiNodeRect& node, float alpha) const {
     run.outlineColor = c;
     run.outlineDistance = {outline->effectDistance.x * scale.x, outline->effectDistance.y * scale.y};
   }
-  list.AddText(std::move(run));
+  list.AddFilledText();
 }
 
 }  // namespace engine
