@@ -258,7 +258,14 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
     }
   };
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  for (unsigned t = 1; t < threads; ++t) {
+    pool.emplace_back([&work] {
+      work();
+      // A failed load leaves its reason in SDL's per-thread error text, which SDL frees only for
+      // threads it started itself.
+      SDL_TLSCleanup();
+    });
+  }
   work();
   for (std::thread& t : pool) t.join();
   // Textures belong to the renderer's thread, in the order the frame asked for them.
