@@ -240,8 +240,9 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
     jobs.push_back(std::move(job));
   }
   // One new sprite is drawn as soon alone; threads pay off for a screenful.
+  if (jobs.size() < 2 || !kThreadsAvailable) return;
   const unsigned threads = RasterThreads(jobs.size(), UsableCores());
-  if (threads < 2 || !kThreadsAvailable) return;
+  if (threads < 2) return;
   // The largest rasters are handed out first, so that the frame does not wait for a big one started
   // last while the other threads stand idle.
   std::vector<std::size_t> order(jobs.size());
