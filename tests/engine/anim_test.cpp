@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -451,6 +452,53 @@ TEST_F(AnimTest, TemplatesNameAnimatorsParticlesAndSources) {
   bad->Instantiate();
   EXPECT_TRUE(log_.Contains("Particle system Prefab/FX/Bad: unknown field 'sparkle'"));
   EXPECT_TRUE(log_.Contains("Particle system Prefab/FX/Bad: the field 'duration' has an unusable value"));
+  fs::remove_all(root);
+}
+
+// Figures that name the same controller file share one parse of it; each gets its own state. A
+// controller file that cannot be used is reported by every figure that names it, and a missing one
+// too, as when each read the file itself.
+TEST_F(AnimTest, FiguresNamingOneControllerFileShareItAndABadFileIsReportedByEach) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("pulsegym-anim-shared-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "refdata");
+  fs::create_directories(root / "Anim");
+  std::ofstream(root / "Anim" / "Shared.txt") << kController;
+  std::ofstream(root / "Anim" / "Broken.txt") << "{ not json";
+  engine::Resources::SetRoot(root);
+  const auto figure = [](const char* controller) {
+    return engine::Template::Parse(std::string(R"({ "name": "Figure", "children": [ { "name": "Arm" } ],
+        "components": [ { "type": "Animator", "state": "Raise", "controller": ")") +
+                                       controller + R"(" } ] })",
+                                   "Prefab/People/Figure");
+  };
+  const auto shared = figure("Anim/Shared");
+  ASSERT_NE(shared, nullptr);
+  GameObject* first = shared->Instantiate();
+  GameObject* second = shared->Instantiate();
+  ASSERT_TRUE(first && second);
+  auto* a = first->GetComponent<Animator>();
+  auto* b = second->GetComponent<Animator>();
+  ASSERT_TRUE(a && b);
+  ASSERT_NE(a->controller(), nullptr);
+  EXPECT_EQ(a->controller(), b->controller());
+  EXPECT_TRUE(a->IsInState("Raise"));
+  EXPECT_TRUE(b->IsInState("Raise"));
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0u);
+
+  struct Case {
+    const char* controller;
+    const char* problem;
+  };
+  for (const Case& c : std::vector<Case>{{"Anim/Broken", "Animator controller Anim/Broken: not valid JSON"},
+                                         {"Anim/Missing", "no controller could be read"}}) {
+    const auto bad = figure(c.controller);
+    ASSERT_NE(bad, nullptr);
+    const std::size_t before = log_.Count(c.problem);
+    for (int i = 0; i < 2; ++i) ASSERT_NE(bad->Instantiate(), nullptr);
+    EXPECT_EQ(log_.Count(c.problem), before + 2) << c.controller;
+  }
   fs::remove_all(root);
 }
 

@@ -424,6 +424,84 @@ TEST_F(RenderTest, SpritesPreparedTogetherMatchSpritesLoadedOneByOne) {
   SDL_FreeSurface(surface);
 }
 
+// A batch of sprites of very different sizes is rasterised biggest first on a few threads; each
+// texture still lands under its own sprite and size, and a sprite whose file went missing is
+// reported once, as when it is loaded alone, without holding up the others.
+TEST_F(RenderTest, ABatchOfSpritesKeepsEachRasterInItsPlaceAndReportsAMissingFileOnce) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(sdl);
+  const fs::path button = kFixtureRoot / "Atlas/Common/btn_02.svg";
+  const fs::path backdrop = kShippedRoot / "Atlas/Gym/gym_background.svg";
+  const fs::path gone = fs::temp_directory_path() / ("pulsegym-gone-" + std::to_string(::getpid()) + ".svg");
+  fs::copy_file(button, gone, fs::copy_options::overwrite_existing);
+  auto small = engine::Sprite::FromFile(button, "Atlas/Common/btn_02");
+  auto large = engine::Sprite::FromFile(backdrop, "Atlas/Gym/gym_background");
+  auto missing = engine::Sprite::FromFile(gone, "Atlas/Common/gone");
+  ASSERT_TRUE(small && large && missing);
+  fs::remove(gone);
+  struct Case {
+    const engine::Sprite* sprite;
+    engine::Vec2 size;
+  };
+  const std::vector<Case> cases{{small.get(), {60, 24}},   {missing.get(), {120, 48}},
+                                {large.get(), {540, 960}}, {small.get(), {240, 96}},
+                                {large.get(), {135, 240}}, {missing.get(), {60, 24}},
+                                {small.get(), {480, 192}}};
+  {
+    engine::SdlSpriteCache prepared(sdl);
+    engine::SdlSpriteCache oneByOne(sdl);
+    std::vector<engine::SdlSpriteCache::Wanted> wanted;
+    for (const Case& c : cases) wanted.push_back({c.sprite, c.size});
+    prepared.Prepare(wanted);
+    EXPECT_EQ(log_.Count("sprite could not be drawn: " + gone.string()), 1u);
+    for (const Case& c : cases) {
+      SDL_Texture* a = prepared.Get(c.sprite, c.size);
+      SDL_Texture* b = oneByOne.Get(c.sprite, c.size);
+      if (c.sprite == missing.get()) {
+        EXPECT_FALSE(a || b);
+        continue;
+      }
+      ASSERT_TRUE(a && b) << c.size.x << "x" << c.size.y;
+      int wa = 0, ha = 0, wb = 0, hb = 0;
+      SDL_QueryTexture(a, nullptr, nullptr, &wa, &ha);
+      SDL_QueryTexture(b, nullptr, nullptr, &wb, &hb);
+      EXPECT_EQ(wa, wb);
+      EXPECT_EQ(ha, hb);
+      std::vector<std::uint32_t> pixels[2];
+      for (int k = 0; k < 2; ++k) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+        SDL_RenderClear(sdl);
+        SDL_RenderCopy(sdl, k == 0 ? a : b, nullptr, nullptr);
+        SDL_RenderFlush(sdl);
+        const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+        pixels[k].assign(p, p + 256 * 256);
+      }
+      EXPECT_TRUE(pixels[0] == pixels[1]) << c.size.x << "x" << c.size.y;
+    }
+    // Loaded alone the missing file is reported once more, by the other cache, and no more.
+    EXPECT_EQ(log_.Count("sprite could not be drawn: " + gone.string()), 2u);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
+// No more rasterising threads than sprites, than cores the process may use, or than the cap.
+TEST(SpriteCacheThreadsTest, NoMoreThreadsThanSpritesCoresOrTheCap) {
+  struct Case {
+    std::size_t jobs;
+    unsigned cores;
+    unsigned threads;
+  };
+  const unsigned cap = engine::SdlSpriteCache::kMaxRasterThreads;
+  for (const Case& c : std::vector<Case>{
+           {0, 8, 0}, {1, 8, 1}, {3, 8, 3}, {40, 2, 2}, {40, 1, 1}, {40, 0, 1}, {40, 15, cap}, {2, 15, 2}}) {
+    EXPECT_EQ(engine::SdlSpriteCache::RasterThreads(c.jobs, c.cores), c.threads)
+        << c.jobs << " sprites on " << c.cores << " cores";
+  }
+}
+
 // A sprite reaching far past the output is rasterised only where it shows: the part holds the
 // same texels as the whole raster there.
 TEST_F(RenderTest, APartOfARasterHoldsTheSameTexelsAsTheWhole) {

@@ -121,6 +121,58 @@ TEST_F(ResourcesTest, TextPrefersTsvAndMissingResourcesAreQuiet) {
   EXPECT_EQ(Resources::LoadClip("Sound/click"), clip) << "clips are loaded once";
 }
 
+// A text parsed into something is parsed once a run and shared; what cannot be read or parsed is
+// tried (and reported by its parser) again on the next call, and a new run parses afresh.
+TEST_F(ResourcesTest, ParsedTextsAreParsedOnceARunAndFailuresAreTriedAgain) {
+  struct Words {
+    std::string text;
+  };
+  TempDir dir;
+  dir.Write("data/good.txt", "first words\n");
+  dir.Write("data/bad.txt", "not what the parser wants\n");
+  Resources::SetRoot(dir.path());
+  int parses = 0;
+  const auto parse = [&parses](std::string_view text, std::string_view path) -> std::shared_ptr<const Words> {
+    ++parses;
+    if (text.starts_with("not")) {
+      Log::Error("cannot make words of " + std::string(path));
+      return nullptr;
+    }
+    return std::make_shared<const Words>(Words{std::string(text)});
+  };
+  struct Case {
+    const char* path;
+    bool found;
+    int parsesAfter;
+    std::size_t errorsAfter;
+  };
+  std::shared_ptr<const Words> first;
+  for (const Case& c : std::vector<Case>{{"data/good", true, 1, 0},
+                                         {"data/good", true, 1, 0},
+                                         {"data/bad", false, 2, 1},
+                                         {"data/bad", false, 3, 2},
+                                         {"data/none", false, 3, 2}}) {
+    const std::shared_ptr<const Words> words = Resources::LoadParsed<Words>(c.path, parse);
+    EXPECT_EQ(words != nullptr, c.found) << c.path;
+    EXPECT_EQ(parses, c.parsesAfter) << c.path;
+    EXPECT_EQ(log_.Count("cannot make words of data/bad"), c.errorsAfter) << c.path;
+    if (!words) continue;
+    EXPECT_EQ(words->text, "first words\n");
+    if (first) {
+      EXPECT_EQ(words, first) << "the second call shares the first one's result";
+    }
+    first = words;
+  }
+  // The file changes between runs: the next run reads it anew, while the old result stays valid.
+  dir.Write("data/good.txt", "second words\n");
+  RunReset::ResetAll();
+  const std::shared_ptr<const Words> again = Resources::LoadParsed<Words>("data/good", parse);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->text, "second words\n");
+  EXPECT_EQ(first->text, "first words\n");
+  EXPECT_EQ(parses, 4);
+}
+
 TEST_F(ResourcesTest, SpritesKnowTheirFileAndNaturalSizeWithoutAGraphicsDevice) {
   const Sprite* svg = Resources::LoadSprite("Atlas/Common/btn_02");
   ASSERT_NE(svg, nullptr);

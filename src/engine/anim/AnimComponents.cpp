@@ -33,10 +33,9 @@ json FieldsAsJson(const TemplateFields& fields) {
   return out;
 }
 
+// Every figure of a kind names the same controller: it is parsed once a run and shared.
 std::shared_ptr<const AnimatorController> LoadController(std::string_view name) {
-  const std::optional<TextAsset> text = Resources::LoadText(name);
-  if (!text) return nullptr;
-  return ParseAnimatorController(text->text, name);
+  return Resources::LoadParsed<AnimatorController>(name, ParseAnimatorController);
 }
 
 Color Rgba(const AnimatedValue& v, Color keep) {

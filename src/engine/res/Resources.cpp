@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -30,6 +32,7 @@ struct Cache {
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
   std::map<std::string, std::unique_ptr<AudioClipAsset>, std::less<>> clips;
+  std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>> parsed;
   bool resetRegistered = false;
 };
 
@@ -236,11 +239,23 @@ const AudioClipAsset* Resources::LoadClip(std::string_view path) {
   return cache.clips.emplace(std::string(path), std::move(clip)).first->second.get();
 }
 
+std::shared_ptr<const void> Resources::FindParsed(std::string_view path, const std::type_info& type) {
+  Cache& cache = TheCache();
+  const auto found = cache.parsed.find({std::string(path), std::type_index(type)});
+  return found == cache.parsed.end() ? nullptr : found->second;
+}
+
+void Resources::KeepParsed(std::string_view path, const std::type_info& type,
+                           std::shared_ptr<const void> parsed) {
+  TheCache().parsed[{std::string(path), std::type_index(type)}] = std::move(parsed);
+}
+
 void Resources::ClearCache() {
   Cache& cache = TheCache();
   cache.templates.clear();
   cache.sprites.clear();
   cache.clips.clear();
+  cache.parsed.clear();
   cache.resetRegistered = false;
 }
 

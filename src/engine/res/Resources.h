@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/res/AudioClipAsset.h"
 #include "engine/res/Sprite.h"
@@ -40,7 +42,25 @@ class Resources {
   static const Template* LoadTemplate(std::string_view path);
   static const Sprite* LoadSprite(std::string_view path);
   static const AudioClipAsset* LoadClip(std::string_view path);
+  // The text at `path` turned into a T by `parse(text, path)`, once per run: later calls share what
+  // the first one made (so a T must not change once made). A missing text or a parse that gives
+  // nothing is not kept: the next call reads, parses and reports it again.
+  template <typename T, typename Parse>
+  static std::shared_ptr<const T> LoadParsed(std::string_view path, Parse&& parse) {
+    if (std::shared_ptr<const void> kept = FindParsed(path, typeid(T)))
+      return std::static_pointer_cast<const T>(kept);
+    const std::optional<TextAsset> text = LoadText(path);
+    if (!text) return nullptr;
+    std::shared_ptr<const T> parsed = parse(std::string_view(text->text), path);
+    if (parsed) KeepParsed(path, typeid(T), parsed);
+    return parsed;
+  }
   static void ClearCache();
+
+ private:
+  static std::shared_ptr<const void> FindParsed(std::string_view path, const std::type_info& type);
+  static void KeepParsed(std::string_view path, const std::type_info& type,
+                         std::shared_ptr<const void> parsed);
 };
 
 }  // namespace engine

@@ -14,6 +14,13 @@
 #include <thread>
 #include <tuple>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteInfo.h"
@@ -26,7 +33,6 @@ constexpr int kMaxRaster = 4096;
 constexpr int kMinRaster = 8;
 constexpr std::int64_t kIdleFrames = 600;
 constexpr std::size_t kSoftLimit = 256;
-constexpr unsigned kMaxThreads = 4;
 
 // The smallest step of sqrt(2) (from kMinRaster) at or above `size`.
 int Bucket(float size) {
@@ -87,6 +93,29 @@ std::optional<std::string> PartSvg(std::string_view svg, Vec2 natural, double sc
   return out;
 }
 
+// The cores this process may run on (a pinned or confined process has fewer than the machine).
+unsigned UsableCores() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::int64_t RasterTexels(const std::tuple<std::string, int, int, RasterPart>& key) {
+  const RasterPart& part = std::get<3>(key);
+  return part.Whole() ? std::int64_t{std::get<1>(key)} * std::get<2>(key) : part.Area();
+}
+
+// Each rasterising thread leaves the memory it freed (the loader's scratch, the pixels handed to
+// the renderer) in a malloc arena of its own; after a screenful it would stay mapped for the run.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 // The scale the SVG loader draws at for a requested size.
 float LoaderScale(int width, int height, Vec2 natural) {
   return std::min(static_cast<float>(width) / natural.x, static_cast<float>(height) / natural.y);
@@ -103,6 +132,10 @@ void SdlSpriteCache::Clear() {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   }
   textures_.clear();
+}
+
+unsigned SdlSpriteCache::RasterThreads(std::size_t jobs, unsigned cores) {
+  return static_cast<unsigned>(std::min<std::size_t>({kMaxRasterThreads, std::max(1u, cores), jobs}));
 }
 
 void SdlSpriteCache::RasterSize(Vec2 pixelSize, Vec2 naturalSize, int& width, int& height) {
@@ -208,20 +241,33 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
   }
   // One new sprite is drawn as soon alone; threads pay off for a screenful. Asking how many cores
   // there are reads a system file: not on frames that have nothing new to rasterise.
-  if (jobs.size() < 2) return;
-  const unsigned threads = std::min<unsigned>(
-      {kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(jobs.size())});
-  if (threads < 2 || !kThreadsAvailable) return;
+  if (jobs.size() < 2 || !kThreadsAvailable) return;
+  const unsigned threads = RasterThreads(jobs.size(), UsableCores());
+  if (threads < 2) return;
+  // The largest rasters are handed out first, so that the frame does not wait for a big one started
+  // last while the other threads stand idle.
+  std::vector<std::size_t> order(jobs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&jobs](std::size_t a, std::size_t b) {
+    return RasterTexels(jobs[a].key) > RasterTexels(jobs[b].key);
+  });
   std::atomic<std::size_t> next{0};
-  const auto work = [&jobs, &next] {
-    for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      Job& job = jobs[i];
+  const auto work = [&jobs, &order, &next] {
+    for (std::size_t i = next++; i < order.size(); i = next++) {
+      Job& job = jobs[order[i]];
       job.surface = Decode(job.bytes, job.key, job.naturalSize);
       if (!job.surface) job.error = IMG_GetError();
     }
   };
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  for (unsigned t = 1; t < threads; ++t) {
+    pool.emplace_back([&work] {
+      work();
+      // A failed load leaves its reason in SDL's per-thread error text, which SDL frees only for
+      // threads it started itself.
+      SDL_TLSCleanup();
+    });
+  }
   work();
   for (std::thread& t : pool) t.join();
   // Textures belong to the renderer's thread, in the order the frame asked for them.
@@ -230,6 +276,7 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
     textures_.emplace(std::move(job.key), Entry{texture, frame_});
     rasterised_ = true;
   }
+  ReturnFreedMemory();
 }
 
 SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize, const Part& part) {

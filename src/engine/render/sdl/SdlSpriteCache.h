@@ -64,6 +64,12 @@ class SdlSpriteCache {
   std::int64_t LargestTexels() const;
 
   static constexpr std::size_t kRastersPerSprite = 4;
+  static constexpr unsigned kMaxRasterThreads = 4;
+
+  // How many threads Prepare rasterises `jobs` sprites on when the process may use `cores` cores:
+  // no more than there are cores or sprites (a pinned process gains nothing from more, and every
+  // thread keeps memory of its own), and at most kMaxRasterThreads.
+  static unsigned RasterThreads(std::size_t jobs, unsigned cores);
 
   // The raster size chosen for a sprite of `naturalSize` drawn over `pixelSize` (exposed for tests
   // of the rounding). A sprite is always rasterised at its own aspect, at the scale that fits the
