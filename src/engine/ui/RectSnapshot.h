@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class ContentSizeFitter;
+class HorizontalOrVerticalLayoutGroup;
+class LayoutElement;
+class Scene;
+class Transform;
+
+// Every value that placing a subtree of the interface and laying it out can read: the rect and
+// scene fields of each node in it and of each node above it (and above one more node, such as a
+// scroll view's viewport), and the settings of its fitters, layout groups and layout elements.
+// Which nodes and components there are is the hierarchy's shape, so a snapshot holds while the
+// scene's structure version stays the one it was taken at. Values compare bit for bit.
+class RectSnapshot {
+ public:
+  RectSnapshot();
+  ~RectSnapshot();
+  RectSnapshot(const RectSnapshot&) = delete;
+  RectSnapshot& operator=(const RectSnapshot&) = delete;
+
+  void Take(const Transform& subtree, const Transform& alsoAbove);
+  // Whether the snapshot was taken of these two and every value it holds is still the same.
+  bool Matches(const Transform& subtree, const Transform& alsoAbove) const;
+  void Clear();
+  bool empty() const { return scene_ == nullptr; }
+
+ private:
+  struct NodeValues;
+  struct FitterValues;
+  struct GroupValues;
+  struct ElementValues;
+
+  void AddChain(const Transform* t);
+  void AddNode(const Transform& t);
+  // Adds the fitters and groups below `t` and collects the nodes they read into `read`.
+  void AddLayouts(const Transform& t, std::vector<const Transform*>& read);
+
+  const Scene* scene_ = nullptr;
+  std::uint64_t version_ = 0;
+  const Transform* subtree_ = nullptr;
+  const Transform* alsoAbove_ = nullptr;
+  std::vector<NodeValues> nodes_;
+  std::vector<FitterValues> fitters_;
+  std::vector<GroupValues> groups_;
+  std::vector<ElementValues> elements_;
+  bool complete_ = false;  // false: it saw a layout it cannot read, and never matches
+};
+
+}  // namespace engine
