@@ -76,13 +76,8 @@ void RectSnapshot::Clear() {
   complete_ = false;
 }
 
-void RectSnapshot::AddChain(const Transform* t) {
-  for (; t; t = t->parent()) {
-    NodeValues& v = nodes_.emplace_back();
-    std::memset(&v, 0, sizeof(v));
-    v.node = t;
-    ReadNode(*t, v.values);
-  }
+void RectSnapshot::AddChain(const Transform* t, std::vector<const Transform*>& read) {
+  for (; t; t = t->parent()) read.push_back(t);
 }
 
 void RectSnapshot::AddNode(const Transform& t) {
@@ -152,9 +147,9 @@ void RectSnapshot::Take(const Transform& subtree, const Transform& alsoAbove) {
   subtree_ = &subtree;
   alsoAbove_ = &alsoAbove;
   complete_ = true;
-  AddChain(subtree.parent());
-  AddChain(&alsoAbove);
   std::vector<const Transform*> read{&subtree};
+  AddChain(subtree.parent(), read);
+  AddChain(&alsoAbove, read);
   AddLayouts(subtree, read);
   std::sort(read.begin(), read.end());
   read.erase(std::unique(read.begin(), read.end()), read.end());

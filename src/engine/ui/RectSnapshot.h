@@ -35,7 +35,7 @@ class RectSnapshot {
   struct GroupValues;
   struct ElementValues;
 
-  void AddChain(const Transform* t);
+  static void AddChain(const Transform* t, std::vector<const Transform*>& read);
   void AddNode(const Transform& t);
   // Adds the fitters and groups below `t` and collects the nodes they read into `read`.
   void AddLayouts(const Transform& t, std::vector<const Transform*>& read);
