@@ -156,11 +156,27 @@ void RectSnapshot::Take(const Transform& subtree, const Transform& alsoAbove) {
   for (const Transform* t : read) AddNode(*t);
 }
 
-bool RectSnapshot::Matches(const Transform& subtree, const Transform& alsoAbove) const {
-  if (!complete_ || !scene_ || subtree_ != &subtree || alsoAbove_ != &alsoAbove) return false;
+void RectSnapshot::TakeChains(const Transform& first, const Transform& second) {
+  Clear();
+  scene_ = first.gameObject()->scene();
+  if (!scene_) return;
+  version_ = scene_->StructureVersion();
+  subtree_ = &first;
+  alsoAbove_ = &second;
+  complete_ = true;
+  std::vector<const Transform*> read;
+  AddChain(&first, read);
+  AddChain(&second, read);
+  std::sort(read.begin(), read.end());
+  read.erase(std::unique(read.begin(), read.end()), read.end());
+  for (const Transform* t : read) AddNode(*t);
+}
+
+bool RectSnapshot::Matches(const Transform& first, const Transform& second) const {
+  if (!complete_ || !scene_ || subtree_ != &first || alsoAbove_ != &second) return false;
   // The same version means the same objects are alive with the same components, so the pointers
   // held here can be read.
-  if (subtree.gameObject()->scene() != scene_ || scene_->StructureVersion() != version_) return false;
+  if (first.gameObject()->scene() != scene_ || scene_->StructureVersion() != version_) return false;
   for (const NodeValues& v : nodes_) {
     float now[kNodeFloats];
     ReadNode(*v.node, now);

@@ -24,8 +24,11 @@ class RectSnapshot {
   RectSnapshot& operator=(const RectSnapshot&) = delete;
 
   void Take(const Transform& subtree, const Transform& alsoAbove);
-  // Whether the snapshot was taken of these two and every value it holds is still the same.
-  bool Matches(const Transform& subtree, const Transform& alsoAbove) const;
+  // Only the two nodes and those above them: what placing either of them reads.
+  void TakeChains(const Transform& first, const Transform& second);
+  // Whether the snapshot was taken of these two (by either Take) and every value it holds is
+  // still the same.
+  bool Matches(const Transform& first, const Transform& second) const;
   void Clear();
   bool empty() const { return scene_ == nullptr; }
 
