@@ -352,12 +352,13 @@ double Animator::ClipTime(const AnimationClip& clip, double normalized) {
   return clip.loop ? std::fmod(normalized, 1.0) * clip.length : std::min(normalized, 1.0) * clip.length;
 }
 
-AnimatedValue Animator::SampleTrack(int clip, std::size_t i, double t) {
+const AnimatedValue& Animator::SampleTrack(int clip, std::size_t i, double t, AnimatedValue& scratch) {
   const AnimationTrack& track = controller_->clips[static_cast<std::size_t>(clip)].tracks[i];
   TrackCursor& cursor = trackCursors_[static_cast<std::size_t>(clip)][i];
-  return cursor.constant  ? cursor.value
-         : cursor.inOrder ? track.SampleFrom(static_cast<float>(t), cursor.next)
-                          : track.Sample(static_cast<float>(t));
+  if (cursor.constant) return cursor.value;
+  scratch = cursor.inOrder ? track.SampleFrom(static_cast<float>(t), cursor.next)
+                           : track.Sample(static_cast<float>(t));
+  return scratch;
 }
 
 void Animator::SampleClip(int clip, double normalized, float weight, std::vector<PoseSlot>& pose) {
@@ -367,7 +368,8 @@ void Animator::SampleClip(int clip, double normalized, float weight, std::vector
   const std::vector<int>& slots = trackBindings_[static_cast<std::size_t>(clip)];
   for (std::size_t i = 0; i < c.tracks.size(); ++i) {
     const AnimationTrack& track = c.tracks[i];
-    const AnimatedValue v = SampleTrack(clip, i, t);
+    AnimatedValue scratch;
+    const AnimatedValue& v = SampleTrack(clip, i, t, scratch);
     PoseSlot& slot = pose[static_cast<std::size_t>(slots[i])];
     if (track.components == 0) {
       if (weight > slot.textWeight) {
@@ -412,7 +414,8 @@ void Animator::LayClip(int clip, double normalized, float weight) {
   const double t = ClipTime(c, normalized);
   const std::vector<int>& slots = trackBindings_[static_cast<std::size_t>(clip)];
   for (std::size_t i = 0; i < c.tracks.size(); ++i) {
-    const AnimatedValue v = SampleTrack(clip, i, t);
+    AnimatedValue scratch;
+    const AnimatedValue& v = SampleTrack(clip, i, t, scratch);
     PoseSlot& to = pose_[static_cast<std::size_t>(slots[i])];
     if (c.tracks[i].components == 0) {
       to.value.text = v.text;

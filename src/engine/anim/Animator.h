@@ -132,7 +132,8 @@ class Animator : public Component {
   void LayClip(int clip, double normalized, float weight);
   // Where clip time falls for a normalised playback time.
   static double ClipTime(const AnimationClip& clip, double normalized);
-  AnimatedValue SampleTrack(int clip, std::size_t track, double t);
+  // The track's value at clip time t: the one it always has, or `scratch` filled with it.
+  const AnimatedValue& SampleTrack(int clip, std::size_t track, double t, AnimatedValue& scratch);
   void ApplyPose();
   void ApplySlot(Binding& binding, const PoseSlot& slot, const Scene* scene);
   // The bindings any state of a layer can write, ascending; and those of every layer.
