@@ -571,3 +571,33 @@ TEST_F(AnimTest, AnimatedObjectsReplacedMovedOrAddedLaterAreFoundAgain) {
   EXPECT_GE(ArmRotation(), 0.0f) << "the arm that appeared later is animated";
   engine::DestroyImmediate(elsewhere);
 }
+
+// A state reads its blend parameter through a remembered place in the parameters; that place must
+// follow a parameter first set after start, the parameters put back to their defaults, and a
+// value set after that.
+TEST_F(AnimTest, ABlendFollowsItsParameterWhenItIsAddedResetOrSetAgain) {
+  std::string undeclared = kLayered;
+  const std::string declared = R"("parameters": { "Blend": 0 },)";
+  undeclared.replace(undeclared.find(declared), declared.size(), R"("parameters": {},)");
+  auto controller = engine::ParseAnimatorController(undeclared, "undeclared");
+  ASSERT_NE(controller, nullptr);
+  GameObject* person = GameObject::Create("Person");
+  engine::Transform* arm = GameObject::Create("Arm", person->transform())->transform();
+  Animator* animator = person->AddComponent<Animator>();
+  animator->SetController(controller);
+  auto height = [&] {
+    EXPECT_TRUE(animator->Play("height", 1, 0.5f));
+    animator->Advance(0.0f);
+    return arm->localPosition.y;
+  };
+  EXPECT_FLOAT_EQ(height(), 0.4f) << "not declared: reads as 0";
+  animator->SetFloat("Blend", 1.0f);
+  EXPECT_FLOAT_EQ(height(), 6.0f) << "first set after start";
+  animator->SetFloat("Blend", 0.5f);
+  EXPECT_FLOAT_EQ(height(), Weighted(0.4f, 0.5f, 6.0f, 0.5f)) << "set again";
+  person->SetActive(false);  // without keepAnimatorStateOnDisable: the parameters start over
+  person->SetActive(true);
+  EXPECT_FLOAT_EQ(height(), 0.4f) << "after the reset";
+  animator->SetFloat("Blend", 1.0f);
+  EXPECT_FLOAT_EQ(height(), 6.0f) << "set after the reset";
+}

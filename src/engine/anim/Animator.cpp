@@ -155,6 +155,7 @@ void Animator::CollectLayerSlots() {
 void Animator::ResetToDefaults() {
   layers_.clear();
   parameters_.clear();
+  ++parametersVersion_;
   if (!controller_) return;
   for (int l = 0; l < static_cast<int>(controller_->layers.size()); ++l) {
     LayerState state;
@@ -162,6 +163,7 @@ void Animator::ResetToDefaults() {
     layers_.push_back(state);
   }
   parameters_ = controller_->parameters;
+  ++parametersVersion_;
 }
 
 void Animator::Rebind() {
@@ -199,7 +201,7 @@ double Animator::StateLength(int layer, int state) const {
     return clip >= 0 ? static_cast<double>(controller_->clips[static_cast<std::size_t>(clip)].length) : 0.0;
   };
   if (s->motions.empty()) return lengthOf(clips.clip);
-  const MotionWeights w = WeighMotions(*s, GetFloat(s->blendParameter));
+  const MotionWeights w = WeighMotions(*s, BlendParameter(layer, state));
   double length = 0.0;
   for (int i = 0; i < w.count; ++i)
     length += w.weight[i] * lengthOf(clips.motions[static_cast<std::size_t>(w.index[i])]);
@@ -288,7 +290,24 @@ void Animator::SetFloat(std::string_view name, float value) {
     it->second = value;
   } else {
     parameters_.emplace(std::string(name), value);
+    ++parametersVersion_;
   }
+}
+
+float Animator::BlendParameter(int layer, int state) const {
+  if (blendParametersVersion_ != parametersVersion_) {
+    blendParameters_.clear();
+    for (const AnimatorLayer& l : controller_->layers) {
+      std::vector<const float*>& states = blendParameters_.emplace_back();
+      for (const AnimatorState& st : l.states) {
+        auto it = parameters_.find(st.blendParameter);
+        states.push_back(it == parameters_.end() ? nullptr : &it->second);
+      }
+    }
+    blendParametersVersion_ = parametersVersion_;
+  }
+  const float* value = blendParameters_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)];
+  return value ? *value : 0.0f;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -394,7 +413,7 @@ bool Animator::SoleClip(int layer, const Playback& playback, int& clip, float& w
     clip = clips.clip;
     weight = 1.0f;
   } else {
-    const MotionWeights w = WeighMotions(*s, GetFloat(s->blendParameter));
+    const MotionWeights w = WeighMotions(*s, BlendParameter(layer, playback.state));
     int carrying = 0;
     for (int i = 0; i < w.count; ++i) {
       const int c = clips.motions[static_cast<std::size_t>(w.index[i])];
@@ -443,7 +462,7 @@ void Animator::SamplePlayback(int layer, const Playback& playback, float weight,
     SampleClip(clips.clip, playback.normalized, weight, pose);
     return;
   }
-  const MotionWeights w = WeighMotions(*s, GetFloat(s->blendParameter));
+  const MotionWeights w = WeighMotions(*s, BlendParameter(layer, playback.state));
   for (int i = 0; i < w.count; ++i) {
     SampleClip(clips.motions[static_cast<std::size_t>(w.index[i])], playback.normalized, weight * w.weight[i],
                pose);

@@ -144,6 +144,13 @@ class Animator : public Component {
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<LayerState> layers_;
   std::map<std::string, float, std::less<>> parameters_;
+  // The blend parameter of each state (per layer, per state), as a pointer into parameters_ (null:
+  // not declared, which reads as 0). Map entries stay where they are until the map is replaced or
+  // gains an entry, which moves parametersVersion_.
+  float BlendParameter(int layer, int state) const;
+  mutable std::vector<std::vector<const float*>> blendParameters_;
+  mutable std::uint64_t blendParametersVersion_ = 0;
+  std::uint64_t parametersVersion_ = 1;
   std::vector<Binding> bindings_;
   // For each clip, for each of its tracks, the binding it writes.
   std::vector<std::vector<int>> trackBindings_;
