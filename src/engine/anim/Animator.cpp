@@ -430,20 +430,31 @@ bool Animator::SoleClip(int layer, const Playback& playback, int& clip, float& w
 
 void Animator::LayClip(int clip, double normalized, float weight) {
   const AnimationClip& c = controller_->clips[static_cast<std::size_t>(clip)];
-  const double t = ClipTime(c, normalized);
-  const std::vector<int>& slots = trackBindings_[static_cast<std::size_t>(clip)];
-  for (std::size_t i = 0; i < c.tracks.size(); ++i) {
-    AnimatedValue scratch;
-    const AnimatedValue& v = SampleTrack(clip, i, t, scratch);
-    PoseSlot& to = pose_[static_cast<std::size_t>(slots[i])];
-    if (c.tracks[i].components == 0) {
+  const float time = static_cast<float>(ClipTime(c, normalized));
+  // Plain pointers: writing the pose cannot move any of these, and the loop need not reload them.
+  const AnimationTrack* const tracks = c.tracks.data();
+  const std::size_t count = c.tracks.size();
+  const int* const slots = trackBindings_[static_cast<std::size_t>(clip)].data();
+  TrackCursor* const cursors = trackCursors_[static_cast<std::size_t>(clip)].data();
+  PoseSlot* const pose = pose_.data();
+  // An empty slot takes 0 + v * weight and the weight 0 + weight; the layer then divides.
+  const float layerWeight = 0.0f + weight;
+  for (std::size_t i = 0; i < count; ++i) {
+    const AnimationTrack& track = tracks[i];
+    TrackCursor& cursor = cursors[i];
+    PoseSlot& to = pose[slots[i]];
+    AnimatedValue sampled;
+    if (!cursor.constant) {
+      sampled = cursor.inOrder ? track.SampleFrom(time, cursor.next) : track.Sample(time);
+    }
+    const AnimatedValue& v = cursor.constant ? cursor.value : sampled;
+    if (track.components == 0) {
       to.value.text = v.text;
       to.textWeight = 1.0f;
       continue;
     }
-    // An empty slot takes 0 + v * weight and the weight 0 + weight; the layer then divides.
-    const float layerWeight = 0.0f + weight;
-    for (int k = 0; k < v.count; ++k) {
+    const int channels = std::min(v.count, 4);
+    for (int k = 0; k < channels; ++k) {
       const float sum = 0.0f + v.v[static_cast<std::size_t>(k)] * weight;
       to.value.v[static_cast<std::size_t>(k)] = sum / layerWeight;
     }
@@ -514,7 +525,16 @@ void Animator::ApplyPose() {
   }
   const Scene* scene = gameObject()->scene();
   for (std::size_t i : poseSlots_) {
-    if (pose_[i].weight > 0.0f || pose_[i].textWeight > 0.0f) ApplySlot(bindings_[i], pose_[i], scene);
+    const PoseSlot& slot = pose_[i];
+    if (!(slot.weight > 0.0f || slot.textWeight > 0.0f)) continue;
+    Binding& binding = bindings_[i];
+    // The usual case, with nothing to look up: what ApplySlot would do with a trusted target.
+    const std::uint64_t version = scene ? scene->StructureVersion() : 0;
+    if (version != 0 && binding.liveVersion == version && binding.live && binding.applier) {
+      (*binding.applier)(*binding.live, slot.value);
+      continue;
+    }
+    ApplySlot(binding, slot, scene);
   }
 }
 
