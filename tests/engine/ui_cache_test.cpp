@@ -323,6 +323,12 @@ TEST_F(UiCacheTest, AScrollViewsBoundsFollowEveryChangeToWhatTheyAreMadeOf) {
          label->transform()->anchoredPosition = {9, 9};
        },
        false},
+      {"a row scaled and turned, which no layout reads",
+       [&] {
+         row->localScale = {1.2f, 1.2f, 1};
+         row->localRotation = 5;
+       },
+       false},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
@@ -403,6 +409,13 @@ TEST_F(UiCacheTest, ARectSnapshotNoticesEachValueItIsMadeOf) {
   snapshot.Take(*c, *view);
   label->transform()->sizeDelta = {1, 2};
   EXPECT_TRUE(snapshot.Matches(*c, *view)) << "nothing lays out or places by a label in a cell";
+  cell->localScale = {2, 2, 1};
+  cell->localPosition.x += 3;
+  cell->localRotation += 10;
+  EXPECT_TRUE(snapshot.Matches(*c, *view)) << "a layout reads only the rect fields of what it places";
+  c->localScale.x += 1;
+  EXPECT_FALSE(snapshot.Matches(*c, *view)) << "but the content is placed itself";
+  snapshot.Take(*c, *view);
   label->SetActive(false);
   EXPECT_FALSE(snapshot.Matches(*c, *view)) << "the hierarchy changed";
   snapshot.Take(*c, *view);

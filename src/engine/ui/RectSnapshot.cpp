@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 constexpr int kNodeFloats = 17;
+constexpr int kPlacementFloats = 7;  // localPosition, localRotation, localScale
 
 void ReadNode(const Transform& t, float (&out)[kNodeFloats]) {
   const float values[kNodeFloats] = {
@@ -29,6 +30,9 @@ void ReadNode(const Transform& t, float (&out)[kNodeFloats]) {
 
 struct RectSnapshot::NodeValues {
   const Transform* node;
+  // Where a node sits and how it is turned and scaled (the first kPlacementFloats values) matter
+  // only on the placed chains; a layout reads no more than the rect fields of what it sizes.
+  bool sizedOnly;
   float values[kNodeFloats];
 };
 
@@ -53,9 +57,10 @@ struct RectSnapshot::ElementValues {
 
 namespace {
 
-bool SameBits(const float (&a)[kNodeFloats], const float (&b)[kNodeFloats]) {
+bool SameBits(const float (&a)[kNodeFloats], const float (&b)[kNodeFloats], int from) {
   std::uint32_t differ = 0;
-  for (int i = 0; i < kNodeFloats; ++i) differ |= BitCast<std::uint32_t>(a[i]) ^ BitCast<std::uint32_t>(b[i]);
+  for (int i = from; i < kNodeFloats; ++i)
+    differ |= BitCast<std::uint32_t>(a[i]) ^ BitCast<std::uint32_t>(b[i]);
   return differ == 0;
 }
 
@@ -80,10 +85,11 @@ void RectSnapshot::AddChain(const Transform* t, std::vector<const Transform*>& r
   for (; t; t = t->parent()) read.push_back(t);
 }
 
-void RectSnapshot::AddNode(const Transform& t) {
+void RectSnapshot::AddNode(const Transform& t, bool sizedOnly) {
   NodeValues& v = nodes_.emplace_back();
   std::memset(&v, 0, sizeof(v));
   v.node = &t;
+  v.sizedOnly = sizedOnly;
   ReadNode(t, v.values);
   if (const auto* element = t.gameObject()->GetComponent<LayoutElement>()) {
     ElementValues& e = elements_.emplace_back();
@@ -147,13 +153,19 @@ void RectSnapshot::Take(const Transform& subtree, const Transform& alsoAbove) {
   subtree_ = &subtree;
   alsoAbove_ = &alsoAbove;
   complete_ = true;
-  std::vector<const Transform*> read{&subtree};
-  AddChain(subtree.parent(), read);
-  AddChain(&alsoAbove, read);
-  AddLayouts(subtree, read);
-  std::sort(read.begin(), read.end());
-  read.erase(std::unique(read.begin(), read.end()), read.end());
-  for (const Transform* t : read) AddNode(*t);
+  std::vector<const Transform*> placed{&subtree};
+  AddChain(subtree.parent(), placed);
+  AddChain(&alsoAbove, placed);
+  std::vector<const Transform*> sized;
+  AddLayouts(subtree, sized);
+  std::sort(placed.begin(), placed.end());
+  placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+  std::sort(sized.begin(), sized.end());
+  sized.erase(std::unique(sized.begin(), sized.end()), sized.end());
+  for (const Transform* t : placed) AddNode(*t, false);
+  for (const Transform* t : sized) {
+    if (!std::binary_search(placed.begin(), placed.end(), t)) AddNode(*t, true);
+  }
 }
 
 void RectSnapshot::TakeChains(const Transform& first, const Transform& second) {
@@ -169,7 +181,7 @@ void RectSnapshot::TakeChains(const Transform& first, const Transform& second) {
   AddChain(&second, read);
   std::sort(read.begin(), read.end());
   read.erase(std::unique(read.begin(), read.end()), read.end());
-  for (const Transform* t : read) AddNode(*t);
+  for (const Transform* t : read) AddNode(*t, false);
 }
 
 bool RectSnapshot::Matches(const Transform& first, const Transform& second) const {
@@ -180,7 +192,7 @@ bool RectSnapshot::Matches(const Transform& first, const Transform& second) cons
   for (const NodeValues& v : nodes_) {
     float now[kNodeFloats];
     ReadNode(*v.node, now);
-    if (!SameBits(now, v.values)) return false;
+    if (!SameBits(now, v.values, v.sizedOnly ? kPlacementFloats : 0)) return false;
   }
   for (const FitterValues& f : fitters_) {
     if (f.fitter->horizontalFit != f.horizontal || f.fitter->verticalFit != f.vertical) return false;

@@ -11,9 +11,10 @@ class LayoutElement;
 class Scene;
 class Transform;
 
-// Every value that placing a subtree of the interface and laying it out can read: the rect and
-// scene fields of each node in it and of each node above it (and above one more node, such as a
-// scroll view's viewport), and the settings of its fitters, layout groups and layout elements.
+// Every value that placing a subtree of the interface and laying it out can read: all the rect and
+// scene fields of its root and of each node above it (and above one more node, such as a scroll
+// view's viewport); the rect fields of the nodes its fitters and layout groups size and place, and
+// of those between them and the root; and the settings of its fitters, groups and layout elements.
 // Which nodes and components there are is the hierarchy's shape, so a snapshot holds while the
 // scene's structure version stays the one it was taken at. Values compare bit for bit.
 class RectSnapshot {
@@ -39,7 +40,7 @@ class RectSnapshot {
   struct ElementValues;
 
   static void AddChain(const Transform* t, std::vector<const Transform*>& read);
-  void AddNode(const Transform& t);
+  void AddNode(const Transform& t, bool sizedOnly);
   // Adds the fitters and groups below `t` and collects the nodes they read into `read`.
   void AddLayouts(const Transform& t, std::vector<const Transform*>& read);
 
