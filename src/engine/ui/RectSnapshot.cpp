@@ -15,7 +15,6 @@ namespace engine {
 namespace {
 
 constexpr int kNodeFloats = 17;
-constexpr int kPlacementFloats = 7;  // localPosition, localRotation, localScale
 
 void ReadNode(const Transform& t, float (&out)[kNodeFloats]) {
   const float values[kNodeFloats] = {
@@ -30,7 +29,7 @@ void ReadNode(const Transform& t, float (&out)[kNodeFloats]) {
 
 struct RectSnapshot::NodeValues {
   const Transform* node;
-  // Where a node sits and how it is turned and scaled (the first kPlacementFloats values) matter
+  // Where a node sits and how it is turned and scaled (the first seven values) matter
   // only on the placed chains; a layout reads no more than the rect fields of what it sizes.
   bool sizedOnly;
   float values[kNodeFloats];
@@ -57,10 +56,22 @@ struct RectSnapshot::ElementValues {
 
 namespace {
 
-bool SameBits(const float (&a)[kNodeFloats], const float (&b)[kNodeFloats], int from) {
+// Which of ReadNode's values count: all of them, or the rect fields only (not where the node sits
+// or how it is turned and scaled, the first seven).
+constexpr std::uint32_t kAll = 0xffffffffu;
+constexpr std::uint32_t kPlacedMask[kNodeFloats] = {kAll, kAll, kAll, kAll, kAll, kAll, kAll, kAll, kAll,
+                                                    kAll, kAll, kAll, kAll, kAll, kAll, kAll, kAll};
+constexpr std::uint32_t kSizedMask[kNodeFloats] = {0,    0,    0,    0,    0,    0,    0,    kAll, kAll,
+                                                   kAll, kAll, kAll, kAll, kAll, kAll, kAll, kAll};
+
+// Whether the node's fields are still those ReadNode gave, as far as `mask` says they count. One
+// pass over all of them, which the compiler can do a few at a time.
+bool StillSame(const Transform& t, const float (&v)[kNodeFloats], const std::uint32_t (&mask)[kNodeFloats]) {
+  float now[kNodeFloats];
+  ReadNode(t, now);
   std::uint32_t differ = 0;
-  for (int i = from; i < kNodeFloats; ++i)
-    differ |= BitCast<std::uint32_t>(a[i]) ^ BitCast<std::uint32_t>(b[i]);
+  for (int i = 0; i < kNodeFloats; ++i)
+    differ |= (BitCast<std::uint32_t>(now[i]) ^ BitCast<std::uint32_t>(v[i])) & mask[i];
   return differ == 0;
 }
 
@@ -70,6 +81,12 @@ RectSnapshot::RectSnapshot() = default;
 RectSnapshot::~RectSnapshot() = default;
 
 void RectSnapshot::Clear() {
+  valid_ = false;
+}
+
+void RectSnapshot::Forget() {
+  valid_ = false;
+  layouts_ = false;
   scene_ = nullptr;
   version_ = 0;
   subtree_ = nullptr;
@@ -95,12 +112,29 @@ void RectSnapshot::AddNode(const Transform& t, bool sizedOnly) {
     ElementValues& e = elements_.emplace_back();
     std::memset(&e, 0, sizeof(e));
     e.element = element;
-    e.sizes[0] = element->minWidth;
-    e.sizes[1] = element->minHeight;
-    e.sizes[2] = element->preferredWidth;
-    e.sizes[3] = element->preferredHeight;
-    e.ignoreLayout = element->ignoreLayout;
+    ReadElement(*element, e);
   }
+}
+
+void RectSnapshot::ReadGroup(const HorizontalOrVerticalLayoutGroup& line, GroupValues& g) {
+  g.settings[0] = line.padding.left;
+  g.settings[1] = line.padding.right;
+  g.settings[2] = line.padding.top;
+  g.settings[3] = line.padding.bottom;
+  g.settings[4] = static_cast<int>(line.childAlignment);
+  g.spacing = line.spacing;
+  g.flags[0] = line.childControlWidth;
+  g.flags[1] = line.childControlHeight;
+  g.flags[2] = line.childForceExpandWidth;
+  g.flags[3] = line.childForceExpandHeight;
+}
+
+void RectSnapshot::ReadElement(const LayoutElement& element, ElementValues& e) {
+  e.sizes[0] = element.minWidth;
+  e.sizes[1] = element.minHeight;
+  e.sizes[2] = element.preferredWidth;
+  e.sizes[3] = element.preferredHeight;
+  e.ignoreLayout = element.ignoreLayout;
 }
 
 void RectSnapshot::AddLayouts(const Transform& t, std::vector<const Transform*>& read) {
@@ -128,16 +162,7 @@ void RectSnapshot::AddLayouts(const Transform& t, std::vector<const Transform*>&
       GroupValues& g = groups_.emplace_back();
       std::memset(&g, 0, sizeof(g));
       g.group = line;
-      g.settings[0] = line->padding.left;
-      g.settings[1] = line->padding.right;
-      g.settings[2] = line->padding.top;
-      g.settings[3] = line->padding.bottom;
-      g.settings[4] = static_cast<int>(line->childAlignment);
-      g.spacing = line->spacing;
-      g.flags[0] = line->childControlWidth;
-      g.flags[1] = line->childControlHeight;
-      g.flags[2] = line->childForceExpandWidth;
-      g.flags[3] = line->childForceExpandHeight;
+      ReadGroup(*line, g);
     }
     // A group reads the rect fields and layout elements of the children it places.
     for (int i = 0; i < t.childCount(); ++i) read.push_back(t.GetChild(i));
@@ -145,8 +170,31 @@ void RectSnapshot::AddLayouts(const Transform& t, std::vector<const Transform*>&
   for (int i = 0; i < t.childCount(); ++i) AddLayouts(*t.GetChild(i), read);
 }
 
+bool RectSnapshot::SameShape(const Transform& first, const Transform& second, bool layouts) const {
+  const Scene* scene = first.gameObject()->scene();
+  return scene_ && scene == scene_ && scene_->StructureVersion() == version_ && subtree_ == &first &&
+         alsoAbove_ == &second && layouts_ == layouts;
+}
+
+void RectSnapshot::ReadValuesAgain() {
+  for (NodeValues& v : nodes_) ReadNode(*v.node, v.values);
+  for (FitterValues& f : fitters_) {
+    f.horizontal = f.fitter->horizontalFit;
+    f.vertical = f.fitter->verticalFit;
+  }
+  for (GroupValues& g : groups_) ReadGroup(*g.group, g);
+  for (ElementValues& e : elements_) ReadElement(*e.element, e);
+}
+
 void RectSnapshot::Take(const Transform& subtree, const Transform& alsoAbove) {
-  Clear();
+  // The same shape holds the same nodes and components: only their values can differ.
+  if (SameShape(subtree, alsoAbove, true)) {
+    ReadValuesAgain();
+    valid_ = complete_;
+    return;
+  }
+  Forget();
+  layouts_ = true;
   scene_ = subtree.gameObject()->scene();
   if (!scene_) return;
   version_ = scene_->StructureVersion();
@@ -166,10 +214,16 @@ void RectSnapshot::Take(const Transform& subtree, const Transform& alsoAbove) {
   for (const Transform* t : sized) {
     if (!std::binary_search(placed.begin(), placed.end(), t)) AddNode(*t, true);
   }
+  valid_ = complete_;
 }
 
 void RectSnapshot::TakeChains(const Transform& first, const Transform& second) {
-  Clear();
+  if (SameShape(first, second, false)) {
+    ReadValuesAgain();
+    valid_ = complete_;
+    return;
+  }
+  Forget();
   scene_ = first.gameObject()->scene();
   if (!scene_) return;
   version_ = scene_->StructureVersion();
@@ -182,17 +236,16 @@ void RectSnapshot::TakeChains(const Transform& first, const Transform& second) {
   std::sort(read.begin(), read.end());
   read.erase(std::unique(read.begin(), read.end()), read.end());
   for (const Transform* t : read) AddNode(*t, false);
+  valid_ = complete_;
 }
 
 bool RectSnapshot::Matches(const Transform& first, const Transform& second) const {
-  if (!complete_ || !scene_ || subtree_ != &first || alsoAbove_ != &second) return false;
+  if (!valid_ || !scene_ || subtree_ != &first || alsoAbove_ != &second) return false;
   // The same version means the same objects are alive with the same components, so the pointers
   // held here can be read.
   if (first.gameObject()->scene() != scene_ || scene_->StructureVersion() != version_) return false;
   for (const NodeValues& v : nodes_) {
-    float now[kNodeFloats];
-    ReadNode(*v.node, now);
-    if (!SameBits(now, v.values, v.sizedOnly ? kPlacementFloats : 0)) return false;
+    if (!StillSame(*v.node, v.values, v.sizedOnly ? kSizedMask : kPlacedMask)) return false;
   }
   for (const FitterValues& f : fitters_) {
     if (f.fitter->horizontalFit != f.horizontal || f.fitter->verticalFit != f.vertical) return false;

@@ -30,8 +30,8 @@ class RectSnapshot {
   // Whether the snapshot was taken of these two (by either Take) and every value it holds is
   // still the same.
   bool Matches(const Transform& first, const Transform& second) const;
+  // Holds no longer (it keeps which nodes it reads, for a Take of the same shape).
   void Clear();
-  bool empty() const { return scene_ == nullptr; }
 
  private:
   struct NodeValues;
@@ -39,6 +39,12 @@ class RectSnapshot {
   struct GroupValues;
   struct ElementValues;
 
+  // Whether the nodes and components read last time are still those to read.
+  bool SameShape(const Transform& first, const Transform& second, bool layouts) const;
+  void ReadValuesAgain();
+  void Forget();
+  static void ReadGroup(const HorizontalOrVerticalLayoutGroup& line, GroupValues& g);
+  static void ReadElement(const LayoutElement& element, ElementValues& e);
   static void AddChain(const Transform* t, std::vector<const Transform*>& read);
   void AddNode(const Transform& t, bool sizedOnly);
   // Adds the fitters and groups below `t` and collects the nodes they read into `read`.
@@ -53,6 +59,8 @@ class RectSnapshot {
   std::vector<GroupValues> groups_;
   std::vector<ElementValues> elements_;
   bool complete_ = false;  // false: it saw a layout it cannot read, and never matches
+  bool layouts_ = false;   // taken by Take (not TakeChains)
+  bool valid_ = false;
 };
 
 }  // namespace engine
