@@ -503,3 +503,149 @@ TEST_F(AnimTest, FiguresNamingOneControllerFileShareItAndABadFileIsReportedByEac
 }
 
 }  // namespace
+
+namespace {
+
+// Two layers over one arm: the lower one rotates it and moves it along x (twice in one clip, which
+// averages), the upper one blends two heights along "Blend" and writes its rotation over the lower.
+constexpr const char* kLayered = R"({
+  "parameters": { "Blend": 0 },
+  "clips": [
+    { "name": "Turn", "length": 1, "tracks": [
+        { "path": "Arm", "property": "localRotation", "keys": [[0, 10], [1, 30]] },
+        { "path": "Arm", "property": "localPosition.x", "keys": [[0, -0.0], [1, -0.0]] } ] },
+    { "name": "Twice", "length": 1, "tracks": [
+        { "path": "Arm", "property": "localPosition.x", "keys": [[0, 1], [1, 1]] },
+        { "path": "Arm", "property": "localPosition.x", "keys": [[0, 4], [1, 8]] } ] },
+    { "name": "Low", "length": 1, "tracks": [
+        { "path": "Arm", "property": "localPosition.y", "keys": [[0, 0.1], [1, 0.7]] },
+        { "path": "Arm", "property": "localRotation", "keys": [[0, 50], [1, 50]] } ] },
+    { "name": "High", "length": 1, "tracks": [ { "path": "Arm", "property": "localPosition.y", "keys": [[0, 3], [1, 9]] } ] }
+  ],
+  "layers": [
+    { "name": "Base", "defaultState": "turn", "states": [ { "name": "turn", "clip": "Turn" }, { "name": "twice", "clip": "Twice" } ] },
+    { "name": "Top", "defaultState": "none", "states": [ { "name": "none" },
+        { "name": "height", "blend": { "parameter": "Blend", "motions": [
+            { "clip": "Low", "threshold": 0 }, { "clip": "High", "threshold": 1 } ] } } ] }
+  ]
+})";
+
+float Weighted(float a, float wa, float b, float wb) {
+  return (0.0f + a * wa + b * wb) / (0.0f + wa + wb);
+}
+
+}  // namespace
+
+// A layer that plays one clip at full weight is written straight into the pose; one that blends,
+// fades or writes a property twice goes through the weighted sums. Both must give the same values,
+// and a later layer must still write over an earlier one.
+TEST_F(AnimTest, LoneClipsBlendsFadesAndLayersGiveTheWeightedPose) {
+  auto controller = engine::ParseAnimatorController(kLayered, "layered");
+  ASSERT_NE(controller, nullptr);
+  GameObject* person = GameObject::Create("Person");
+  engine::Transform* arm = GameObject::Create("Arm", person->transform())->transform();
+  Animator* animator = person->AddComponent<Animator>();
+  animator->SetController(controller);
+
+  animator->Advance(0.25f);  // "turn" alone; the upper layer plays nothing
+  EXPECT_EQ(arm->localRotation, 15.0f);
+  EXPECT_EQ(arm->localPosition.x, 0.0f);
+  EXPECT_FALSE(std::signbit(arm->localPosition.x)) << "a -0 key sums to +0 as in any weighted pose";
+
+  ASSERT_TRUE(animator->Play("twice", 0, 0.0f));
+  animator->Advance(0.5f);
+  EXPECT_EQ(arm->localPosition.x, Weighted(1.0f, 1.0f, 6.0f, 1.0f)) << "two tracks on one property average";
+
+  struct Case {
+    float blend;
+    float height;
+    float rotation;
+  };
+  ASSERT_TRUE(animator->Play("turn", 0, 0.0f));
+  ASSERT_TRUE(animator->Play("height", 1, 0.0f));
+  const Case cases[] = {
+      {0.0f, 0.1f + 0.6f * 0.5f, 50.0f},                                 // the low clip alone, over "turn"
+      {1.0f, 6.0f, 20.0f},                                               // the high clip alone: "turn" shows
+      {0.25f, Weighted(0.1f + 0.6f * 0.5f, 0.75f, 6.0f, 0.25f), 50.0f},  // both carry weight
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blend);
+    animator->SetFloat("Blend", c.blend);
+    ASSERT_TRUE(animator->Play("turn", 0, 0.5f));
+    ASSERT_TRUE(animator->Play("height", 1, 0.5f));
+    animator->Advance(0.0f);
+    EXPECT_FLOAT_EQ(arm->localPosition.y, c.height);
+    EXPECT_EQ(arm->localRotation, c.rotation);
+  }
+
+  // A fade weighs the state it leaves against the one it enters.
+  animator->SetFloat("Blend", 0.0f);
+  ASSERT_TRUE(animator->Play("turn", 0, 0.0f));
+  ASSERT_TRUE(animator->Play("none", 1, 0.0f));
+  ASSERT_TRUE(animator->CrossFadeInFixedTime("twice", 1.0f, 0));
+  animator->Advance(0.25f);
+  const float turnX = 0.0f;
+  const float twiceX = (0.0f + 1.0f * 0.25f + 5.0f * 0.25f) / (0.0f + 0.25f + 0.25f);
+  EXPECT_FLOAT_EQ(arm->localPosition.x, (0.0f + turnX * 0.75f + twiceX * 0.25f * 2) / (0.75f + 0.5f));
+  EXPECT_FLOAT_EQ(arm->localRotation, 15.0f) << "only the state being left turns the arm";
+}
+
+// The animator keeps the objects it writes to while the hierarchy keeps its shape. One that goes
+// and one put in its place under the same name, one moved elsewhere, one that appears later: each
+// must be written (or not) exactly as looking it up every frame would.
+TEST_F(AnimTest, AnimatedObjectsReplacedMovedOrAddedLaterAreFoundAgain) {
+  Animator* animator = MakePerson();
+  Frames(1);
+  const float swung = ArmRotation();
+  EXPECT_GT(swung, 0.0f);
+
+  engine::DestroyImmediate(arm_);
+  arm_ = GameObject::Create("Arm", person_->transform());
+  Frames(1);
+  EXPECT_GT(ArmRotation(), swung) << "the new arm of the same name is animated";
+
+  GameObject* elsewhere = GameObject::Create("Elsewhere");
+  arm_->transform()->SetParent(elsewhere->transform());
+  const float moved = ArmRotation();
+  Frames(1);
+  EXPECT_GT(ArmRotation(), moved) << "an arm moved away is still the one bound";
+
+  // An object the clip names that does not exist yet is looked for again each frame.
+  engine::DestroyImmediate(arm_);
+  Frames(1);
+  arm_ = GameObject::Create("Arm", person_->transform());
+  arm_->transform()->localRotation = -1.0f;
+  animator->Advance(0.0f);
+  EXPECT_GE(ArmRotation(), 0.0f) << "the arm that appeared later is animated";
+  engine::DestroyImmediate(elsewhere);
+}
+
+// A state reads its blend parameter through a remembered place in the parameters; that place must
+// follow a parameter first set after start, the parameters put back to their defaults, and a
+// value set after that.
+TEST_F(AnimTest, ABlendFollowsItsParameterWhenItIsAddedResetOrSetAgain) {
+  std::string undeclared = kLayered;
+  const std::string declared = R"("parameters": { "Blend": 0 },)";
+  undeclared.replace(undeclared.find(declared), declared.size(), R"("parameters": {},)");
+  auto controller = engine::ParseAnimatorController(undeclared, "undeclared");
+  ASSERT_NE(controller, nullptr);
+  GameObject* person = GameObject::Create("Person");
+  engine::Transform* arm = GameObject::Create("Arm", person->transform())->transform();
+  Animator* animator = person->AddComponent<Animator>();
+  animator->SetController(controller);
+  auto height = [&] {
+    EXPECT_TRUE(animator->Play("height", 1, 0.5f));
+    animator->Advance(0.0f);
+    return arm->localPosition.y;
+  };
+  EXPECT_FLOAT_EQ(height(), 0.4f) << "not declared: reads as 0";
+  animator->SetFloat("Blend", 1.0f);
+  EXPECT_FLOAT_EQ(height(), 6.0f) << "first set after start";
+  animator->SetFloat("Blend", 0.5f);
+  EXPECT_FLOAT_EQ(height(), Weighted(0.4f, 0.5f, 6.0f, 0.5f)) << "set again";
+  person->SetActive(false);  // without keepAnimatorStateOnDisable: the parameters start over
+  person->SetActive(true);
+  EXPECT_FLOAT_EQ(height(), 0.4f) << "after the reset";
+  animator->SetFloat("Blend", 1.0f);
+  EXPECT_FLOAT_EQ(height(), 6.0f) << "set after the reset";
+}

@@ -235,3 +235,37 @@ TEST_F(ClockTest, SwitchingBetweenSystemAndVirtualKeepsTheReading) {
   const double system = Clock::UnixNow();
   EXPECT_NEAR(system + 3610, frozen + 10, 2.0);
 }
+
+// The clock reads the local time of a second once; a zone change inside that second, or a move to
+// the next one, must read it again.
+TEST_F(ClockTest, AReadingFollowsAZoneChangeInsideTheSameSecond) {
+  using engine::Clock;
+  // 2026-03-20 12:00:00 UTC: summer time by the default rule of a POSIX zone, not yet by the
+  // European one, so the last two zones differ in offset alone.
+  const std::int64_t instant = 1774008000;
+  struct Case {
+    const char* zone;
+    int offset;
+  };
+  const Case cases[] = {
+      {"UTC0", 0},          {"JST-9", 9 * 3600},     {"UTC0", 0},
+      {"AAA+5", -5 * 3600}, {"AAA+5BBB", -4 * 3600}, {"AAA+5BBB,M3.5.0,M10.5.0", -5 * 3600},
+  };
+  Clock::SetUnix(static_cast<double>(instant) + 0.25);
+  for (const Case& c : cases) {  // each zone comes in while the clock stands in one second
+    SCOPED_TRACE(c.zone);
+    ScopedTimeZone zone(c.zone);
+    const DateTime now = Clock::Now();
+    EXPECT_EQ(now, DateTime::FromUnix(instant));
+    EXPECT_EQ(now.UtcOffsetSeconds(), c.offset);
+    EXPECT_EQ(Clock::Now(), now);
+  }
+  ScopedTimeZone zone("JST-9");
+  const DateTime now = Clock::Now();
+  Clock::Advance(0.5);
+  EXPECT_EQ(Clock::Now(), now) << "the same second";
+  Clock::Advance(0.5);
+  EXPECT_EQ(Clock::Now(), DateTime::FromUnix(instant + 1)) << "the next one";
+  Clock::Advance(-1.0);
+  EXPECT_EQ(Clock::Now(), now) << "and back";
+}

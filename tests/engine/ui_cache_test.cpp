@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectSnapshot.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRect.h"
@@ -251,6 +253,176 @@ TEST_F(UiCacheTest, AControlSeesTheGroupsAboveItAsTheyAreNow) {
   app.Step();
   EXPECT_FALSE(button->IsInteractable()) << "a group on the control itself";
   EXPECT_EQ(button->TargetGraphic()->StateTint(), button->disabledColor);
+}
+
+// A scroll view keeps the bounds it computed while nothing they are made of changed. After any
+// change it must say what a scroll view computing them for the first time says, in that frame.
+TEST_F(UiCacheTest, AScrollViewsBoundsFollowEveryChangeToWhatTheyAreMadeOf) {
+  for (int i = 0; i < 10; ++i) AddRow(content->transform());  // taller than the view: it scrolls
+  scroll->movementType = engine::ScrollMovement::Unrestricted;
+  Settle();
+  auto firstLook = [&] {
+    auto* fresh = framed.view->AddComponent<engine::ScrollRect>();
+    fresh->content = scroll->content;
+    fresh->viewport = scroll->viewport;
+    const Vec2 seen = fresh->normalizedPosition();
+    engine::DestroyImmediate(fresh);
+    return seen;
+  };
+  Transform* row = content->transform()->GetChild(3);
+  GameObject* label = GameObject::Create("Label", row);
+  auto* element = content->transform()->GetChild(0)->gameObject()->AddComponent<engine::LayoutElement>();
+  Transform* view = framed.view->transform();
+  Transform* c = content->transform();
+  struct Change {
+    std::string what;
+    std::function<void()> apply;
+    bool moves;  // whether the normalised position must differ afterwards
+  };
+  const std::vector<Change> changes = {
+      {"the content moved by hand", [&] { c->anchoredPosition.y += 120; }, true},
+      {"the content moved by localPosition", [&] { c->localPosition.y -= 40; }, true},
+      {"the content moved by a tween",
+       [&] {
+         engine::Tweens::AnchorPosY(c, c->anchoredPosition.y + 300, 0.5f);
+         for (int i = 0; i < 10; ++i) app.Step();
+       },
+       true},
+      {"a row added", [&] { AddRow(c, 250); }, true},
+      {"a row resized", [&] { row->sizeDelta.y = 333; }, true},
+      {"a row's preferred height, the column sizing its rows",
+       [&] {
+         framed.group->childControlHeight = true;
+         element->preferredHeight = 410;
+       },
+       true},
+      {"the spacing", [&] { framed.group->spacing = 25; }, true},
+      {"the padding", [&] { framed.group->padding.bottom = 90; }, true},
+      {"the view resized", [&] { view->sizeDelta.y = 650; }, true},
+      {"the view moved", [&] { view->anchoredPosition.y = 77; }, false},
+      {"the view scaled, with the content in it",
+       [&] {
+         view->localScale = {1, 0.5f, 1};
+       },
+       false},
+      {"the content scaled",
+       [&] {
+         c->localScale = {1, 0.5f, 1};
+       },
+       true},
+      {"the content's pivot", [&] { c->pivot.y = 0.25f; }, true},
+      {"the fitter let go",
+       [&] {
+         content->GetComponent<engine::ContentSizeFitter>()->verticalFit = engine::FitMode::Unconstrained;
+         c->sizeDelta.y = 2500;
+       },
+       true},
+      {"another viewport", [&] { scroll->viewport = scratch.view->transform(); }, false},
+      {"a label in a row moved",
+       [&] {
+         label->transform()->anchoredPosition = {9, 9};
+       },
+       false},
+      {"a row scaled and turned, which no layout reads",
+       [&] {
+         row->localScale = {1.2f, 1.2f, 1};
+         row->localRotation = 5;
+       },
+       false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const Vec2 before = scroll->normalizedPosition();
+    ASSERT_EQ(before, firstLook());
+    change.apply();
+    const Vec2 now = scroll->normalizedPosition();
+    EXPECT_EQ(now, firstLook()) << "read at once";
+    if (change.moves) {
+      EXPECT_NE(now, before);
+    }
+    app.Step();
+    EXPECT_EQ(scroll->normalizedPosition(), firstLook()) << "after a frame";
+  }
+}
+
+// The snapshot a scroll view trusts: each value it holds, changed, fails it; set back to the same
+// bits it holds again (a value written over with itself changes nothing); a change of the
+// hierarchy's shape fails it; what no layout or placement reads does not.
+TEST_F(UiCacheTest, ARectSnapshotNoticesEachValueItIsMadeOf) {
+  GameObject* nested = AddRow(content->transform(), 10);
+  auto* nestedGroup = nested->AddComponent<engine::HorizontalLayoutGroup>();
+  Transform* cell = AddRow(nested->transform(), 40)->transform();
+  GameObject* label = GameObject::Create("Label", cell);
+  auto* element = cell->gameObject()->AddComponent<engine::LayoutElement>();
+  auto* fitter = content->GetComponent<engine::ContentSizeFitter>();
+  Settle();
+  Transform* c = content->transform();
+  Transform* view = framed.view->transform();
+  engine::RectSnapshot snapshot;
+  snapshot.Take(*c, *view);
+  ASSERT_TRUE(snapshot.Matches(*c, *view));
+  EXPECT_FALSE(snapshot.Matches(*c, *canvas)) << "taken of another pair";
+
+  auto flip = [](float& f) { f = f + 1.5f; };
+  auto flipInt = [](int& i) { i = i + 3; };
+  auto flipBool = [](bool& b) { b = !b; };
+  const std::vector<std::pair<std::string, std::function<void()>>> values = {
+      {"the canvas's position", [&] { flip(canvas->localPosition.x); }},
+      {"the view's rotation", [&] { flip(view->localRotation); }},
+      {"the view's scale z", [&] { flip(view->localScale.z); }},
+      {"the content's anchorMin", [&] { flip(c->anchorMin.y); }},
+      {"the content's anchorMax", [&] { flip(c->anchorMax.x); }},
+      {"the content's pivot", [&] { flip(c->pivot.x); }},
+      {"the content's anchoredPosition", [&] { flip(c->anchoredPosition.y); }},
+      {"the content's sizeDelta", [&] { flip(c->sizeDelta.x); }},
+      {"the content's position z", [&] { flip(c->localPosition.z); }},
+      {"a nested cell's sizeDelta", [&] { flip(cell->sizeDelta.y); }},
+      {"a nested column's anchoredPosition", [&] { flip(nested->transform()->anchoredPosition.x); }},
+      {"an element's minimum width", [&] { flip(element->minWidth); }},
+      {"an element's preferred height", [&] { flip(element->preferredHeight); }},
+      {"an element ignoring layout", [&] { flipBool(element->ignoreLayout); }},
+      {"a group's spacing", [&] { flip(nestedGroup->spacing); }},
+      {"a group's padding", [&] { flipInt(framed.group->padding.left); }},
+      {"a group's control flag", [&] { flipBool(nestedGroup->childControlHeight); }},
+      {"a group's expand flag", [&] { flipBool(framed.group->childForceExpandWidth); }},
+      {"a fitter's mode",
+       [&] {
+         fitter->horizontalFit = fitter->horizontalFit == engine::FitMode::Unconstrained
+                                     ? engine::FitMode::MinSize
+                                     : engine::FitMode::Unconstrained;
+       }},
+  };
+  for (const auto& [what, change] : values) {
+    SCOPED_TRACE(what);
+    change();
+    EXPECT_FALSE(snapshot.Matches(*c, *view));
+    snapshot.Take(*c, *view);
+    EXPECT_TRUE(snapshot.Matches(*c, *view));
+  }
+  c->sizeDelta.x = c->sizeDelta.x;
+  EXPECT_TRUE(snapshot.Matches(*c, *view)) << "the same value written again";
+  const float zero = c->localPosition.x;
+  c->localPosition.x = zero == 0.0f ? -0.0f : zero;
+  if (zero == 0.0f) {
+    EXPECT_FALSE(snapshot.Matches(*c, *view)) << "-0 is other bits than +0";
+  }
+  snapshot.Take(*c, *view);
+  label->transform()->sizeDelta = {1, 2};
+  EXPECT_TRUE(snapshot.Matches(*c, *view)) << "nothing lays out or places by a label in a cell";
+  cell->localScale = {2, 2, 1};
+  cell->localPosition.x += 3;
+  cell->localRotation += 10;
+  EXPECT_TRUE(snapshot.Matches(*c, *view)) << "a layout reads only the rect fields of what it places";
+  c->localScale.x += 1;
+  EXPECT_FALSE(snapshot.Matches(*c, *view)) << "but the content is placed itself";
+  snapshot.Take(*c, *view);
+  label->SetActive(false);
+  EXPECT_FALSE(snapshot.Matches(*c, *view)) << "the hierarchy changed";
+  snapshot.Take(*c, *view);
+  GameObject::Create("Row", c);
+  EXPECT_FALSE(snapshot.Matches(*c, *view)) << "a child added";
+  snapshot.Clear();
+  EXPECT_FALSE(snapshot.Matches(*c, *view));
 }
 
 }  // namespace

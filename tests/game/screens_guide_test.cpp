@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/res/ComponentRegistry.h"
 #include "engine/res/Resources.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -187,6 +189,63 @@ TEST_F(GuideWindowTest, AShownStepCoversTheScreenAndPutsACopyOfTheTargetUnderThe
   EXPECT_EQ(taps, 0);
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0u);
   EXPECT_EQ(log_.Count(engine::LogLevel::Warning), 0u);
+}
+
+// The finger stays put while neither it nor its target changed; whatever moves either of them, or
+// anything above them, the finger is back on the target's centre in the same frame.
+TEST_F(GuideWindowTest, TheFingerKeepsToTheTargetsCentreWhateverMovesEitherOfThem) {
+  int taps = 0;
+  engine::GameObject* panel = engine::GameObject::Create("Panel", screen_->transform());
+  Stretch(*panel->transform());
+  engine::Button* tap = AddButton("BtnTap", {0, -500}, &taps);
+  tap->transform()->SetParent(panel->transform());
+  tap->transform()->pivot = {0.2f, 0.7f};  // the centre is not the pivot
+  Frame();
+  ASSERT_TRUE(guide_->ShowGuide(GuideId::Energy, tap));
+  engine::Transform* finger = guide_->Finger()->transform();
+  auto centre = [&] {
+    const auto node = engine::UiRect::Compute(*tap->transform());
+    return node ? node->world.Apply(
+                      {node->rect.x + node->rect.width / 2, node->rect.y + node->rect.height / 2})
+                : engine::Vec2{-1, -1};
+  };
+  auto expectOnCentre = [&](const std::string& what) {
+    const engine::Vec2 at = PivotOf(*finger->gameObject());
+    const engine::Vec2 wanted = centre();
+    EXPECT_NEAR(at.x, wanted.x, 0.01f) << what;
+    EXPECT_NEAR(at.y, wanted.y, 0.01f) << what;
+  };
+  for (int i = 0; i < 3; ++i) Frame();
+  expectOnCentre("settled");
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"the target moved", [&] { tap->transform()->anchoredPosition.x += 130; }},
+      {"the target's parent moved", [&] { panel->transform()->anchoredPosition.y += 70; }},
+      {"the target's parent scaled",
+       [&] {
+         panel->transform()->localScale = {0.5f, 0.8f, 1};
+       }},
+      {"the target resized",
+       [&] {
+         tap->transform()->sizeDelta = {500, 60};
+       }},
+      {"the target's pivot",
+       [&] {
+         tap->transform()->pivot = {0.9f, 0.1f};
+       }},
+      {"the finger pushed away", [&] { finger->localPosition.x += 400; }},
+      {"the finger's parent moved", [&] { finger->parent()->localPosition.y -= 55; }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    Frame();
+    expectOnCentre(what);
+    Frame();
+    expectOnCentre(what + ", a frame later");
+  }
+  engine::Tweens::AnchorPos(tap->transform(), {-150, 250}, 0.25f);
+  for (int i = 0; i < 20; ++i) Frame();
+  expectOnCentre("after a tween moved the target");
+  EXPECT_EQ(taps, 0);
 }
 
 TEST_F(GuideWindowTest, TappingTheCopyCompletesTheStepAndPerformsTheButtonsActionOnce) {

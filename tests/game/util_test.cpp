@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/res/Sprite.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
@@ -345,6 +348,69 @@ TEST_F(UtilTest, FollowTargetOnTheInterfaceMatchesTheTargetsPivot) {
   ASSERT_TRUE(pivot);
   EXPECT_NEAR(pivot->x, 740.0f, 0.01f);
   EXPECT_NEAR(pivot->y, 660.0f, 0.01f);
+}
+
+// A follower that has arrived stays put without working out both places again, until anything
+// either place is made of changes: then it is on the target's pivot again in that frame.
+TEST_F(UtilTest, FollowTargetCatchesUpWithWhateverMovesEitherSide) {
+  engine::Transform* canvas = engine::UiRoot::GetCanvas(engine::CanvasLayer::Normal)->transform();
+  GameObject* panel = UiNode("Panel", canvas, {800, 800}, {-100, 50});
+  GameObject* button = UiNode("Button", panel->transform(), {100, 100}, {200, -300});
+  GameObject* holder = UiNode("Holder", canvas, {10, 10});
+  GameObject* finger = UiNode("Finger", holder->transform(), {50, 50});
+  finger->AddComponent<FollowTarget>()->SetTarget(button->transform());
+  auto expectOnPivot = [&](const std::string& what) {
+    const auto at = engine::UiRect::WorldPivot(*finger->transform());
+    const auto wanted = engine::UiRect::WorldPivot(*button->transform());
+    ASSERT_TRUE(at && wanted) << what;
+    EXPECT_NEAR(at->x, wanted->x, 0.01f) << what;
+    EXPECT_NEAR(at->y, wanted->y, 0.01f) << what;
+  };
+  for (int i = 0; i < 3; ++i) app_.Step();
+  expectOnPivot("settled");
+  engine::Transform* b = button->transform();
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"the target moved", [&] { b->anchoredPosition.x -= 75; }},
+      {"the target moved by localPosition", [&] { b->localPosition.y += 12; }},
+      {"the target's anchors",
+       [&] {
+         b->anchorMin = b->anchorMax = {1, 0};
+       }},
+      {"the target's pivot",
+       [&] {
+         b->pivot = {0, 1};
+       }},
+      {"the target's parent resized",
+       [&] {
+         panel->transform()->sizeDelta = {300, 1200};
+       }},
+      {"the target's parent turned", [&] { panel->transform()->localRotation = 30; }},
+      {"the target's parent scaled",
+       [&] {
+         panel->transform()->localScale = {2, 0.5f, 1};
+       }},
+      {"the target moved elsewhere", [&] { b->SetParent(holder->transform()); }},
+      {"the follower pushed away",
+       [&] {
+         finger->transform()->anchoredPosition = {333, 333};
+       }},
+      {"the follower's parent moved",
+       [&] {
+         holder->transform()->anchoredPosition = {-40, 90};
+       }},
+      {"the follower's parent scaled",
+       [&] {
+         holder->transform()->localScale = {3, 3, 1};
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    app_.Step();
+    expectOnPivot(what);
+  }
+  engine::Tweens::AnchorPos(b, {10, 20}, 0.2f);
+  for (int i = 0; i < 20; ++i) app_.Step();
+  expectOnPivot("after a tween moved the target");
 }
 
 TEST_F(UtilTest, UiFollowTargetKeepsANodeOverASceneObjectWhileAllThreeAreSet) {

@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -90,6 +91,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   bindings_.clear();
   trackBindings_.clear();
   trackCursors_.clear();
+  clipSlotsUnique_.clear();
   stateClips_.clear();
   if (controller_) {
     std::map<std::pair<std::string_view, std::string_view>, int> index;
@@ -103,6 +105,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         if (added) bindings_.push_back(Binding{track.path, track.property, {}, nullptr, false});
         slots.push_back(it->second);
       }
+      std::vector<int> sorted = slots;
+      std::sort(sorted.begin(), sorted.end());
+      clipSlotsUnique_.push_back(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
     }
     for (const AnimatorLayer& layer : controller_->layers) {
       auto& states = stateClips_.emplace_back();
@@ -116,12 +121,41 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   }
   pose_.assign(bindings_.size(), PoseSlot{});
   layerPose_.assign(bindings_.size(), PoseSlot{});
+  CollectLayerSlots();
   ResetToDefaults();
+}
+
+void Animator::CollectLayerSlots() {
+  layerSlots_.clear();
+  poseSlots_.clear();
+  std::vector<bool> inPose(bindings_.size(), false);
+  for (const std::vector<StateClips>& states : stateClips_) {
+    std::vector<bool> inLayer(bindings_.size(), false);
+    auto addClip = [&](int clip) {
+      if (clip < 0) return;
+      for (int slot : trackBindings_[static_cast<std::size_t>(clip)]) {
+        inLayer[static_cast<std::size_t>(slot)] = true;
+        inPose[static_cast<std::size_t>(slot)] = true;
+      }
+    };
+    for (const StateClips& clips : states) {
+      addClip(clips.clip);
+      for (int motion : clips.motions) addClip(motion);
+    }
+    std::vector<std::size_t>& slots = layerSlots_.emplace_back();
+    for (std::size_t i = 0; i < inLayer.size(); ++i) {
+      if (inLayer[i]) slots.push_back(i);
+    }
+  }
+  for (std::size_t i = 0; i < inPose.size(); ++i) {
+    if (inPose[i]) poseSlots_.push_back(i);
+  }
 }
 
 void Animator::ResetToDefaults() {
   layers_.clear();
   parameters_.clear();
+  ++parametersVersion_;
   if (!controller_) return;
   for (int l = 0; l < static_cast<int>(controller_->layers.size()); ++l) {
     LayerState state;
@@ -129,6 +163,7 @@ void Animator::ResetToDefaults() {
     layers_.push_back(state);
   }
   parameters_ = controller_->parameters;
+  ++parametersVersion_;
 }
 
 void Animator::Rebind() {
@@ -136,6 +171,8 @@ void Animator::Rebind() {
     b.target.Reset();
     b.applier = nullptr;
     b.warned = false;
+    b.live = nullptr;
+    b.liveVersion = 0;
   }
 }
 
@@ -164,7 +201,7 @@ double Animator::StateLength(int layer, int state) const {
     return clip >= 0 ? static_cast<double>(controller_->clips[static_cast<std::size_t>(clip)].length) : 0.0;
   };
   if (s->motions.empty()) return lengthOf(clips.clip);
-  const MotionWeights w = WeighMotions(*s, GetFloat(s->blendParameter));
+  const MotionWeights w = WeighMotions(*s, BlendParameter(layer, state));
   double length = 0.0;
   for (int i = 0; i < w.count; ++i)
     length += w.weight[i] * lengthOf(clips.motions[static_cast<std::size_t>(w.index[i])]);
@@ -253,7 +290,24 @@ void Animator::SetFloat(std::string_view name, float value) {
     it->second = value;
   } else {
     parameters_.emplace(std::string(name), value);
+    ++parametersVersion_;
   }
+}
+
+float Animator::BlendParameter(int layer, int state) const {
+  if (blendParametersVersion_ != parametersVersion_) {
+    blendParameters_.clear();
+    for (const AnimatorLayer& l : controller_->layers) {
+      std::vector<const float*>& states = blendParameters_.emplace_back();
+      for (const AnimatorState& st : l.states) {
+        auto it = parameters_.find(st.blendParameter);
+        states.push_back(it == parameters_.end() ? nullptr : &it->second);
+      }
+    }
+    blendParametersVersion_ = parametersVersion_;
+  }
+  const float* value = blendParameters_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)];
+  return value ? *value : 0.0f;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -312,21 +366,29 @@ void Animator::StepLayer(int layer, double delta) {
   }
 }
 
+double Animator::ClipTime(const AnimationClip& clip, double normalized) {
+  if (!(clip.length > 0.0f)) return 0.0;
+  return clip.loop ? std::fmod(normalized, 1.0) * clip.length : std::min(normalized, 1.0) * clip.length;
+}
+
+const AnimatedValue& Animator::SampleTrack(int clip, std::size_t i, double t, AnimatedValue& scratch) {
+  const AnimationTrack& track = controller_->clips[static_cast<std::size_t>(clip)].tracks[i];
+  TrackCursor& cursor = trackCursors_[static_cast<std::size_t>(clip)][i];
+  if (cursor.constant) return cursor.value;
+  scratch = cursor.inOrder ? track.SampleFrom(static_cast<float>(t), cursor.next)
+                           : track.Sample(static_cast<float>(t));
+  return scratch;
+}
+
 void Animator::SampleClip(int clip, double normalized, float weight, std::vector<PoseSlot>& pose) {
   if (clip < 0 || weight <= 0.0f) return;
   const AnimationClip& c = controller_->clips[static_cast<std::size_t>(clip)];
-  double t = 0.0;
-  if (c.length > 0.0f) {
-    t = c.loop ? std::fmod(normalized, 1.0) * c.length : std::min(normalized, 1.0) * c.length;
-  }
+  const double t = ClipTime(c, normalized);
   const std::vector<int>& slots = trackBindings_[static_cast<std::size_t>(clip)];
-  std::vector<TrackCursor>& cursors = trackCursors_[static_cast<std::size_t>(clip)];
   for (std::size_t i = 0; i < c.tracks.size(); ++i) {
     const AnimationTrack& track = c.tracks[i];
-    TrackCursor& cursor = cursors[i];
-    const AnimatedValue v = cursor.constant  ? cursor.value
-                            : cursor.inOrder ? track.SampleFrom(static_cast<float>(t), cursor.next)
-                                             : track.Sample(static_cast<float>(t));
+    AnimatedValue scratch;
+    const AnimatedValue& v = SampleTrack(clip, i, t, scratch);
     PoseSlot& slot = pose[static_cast<std::size_t>(slots[i])];
     if (track.components == 0) {
       if (weight > slot.textWeight) {
@@ -342,6 +404,65 @@ void Animator::SampleClip(int clip, double normalized, float weight, std::vector
   }
 }
 
+bool Animator::SoleClip(int layer, const Playback& playback, int& clip, float& weight) const {
+  const AnimatorState* s = StateAt(layer, playback.state);
+  if (!s) return false;
+  const StateClips& clips =
+      stateClips_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(playback.state)];
+  if (s->motions.empty()) {
+    clip = clips.clip;
+    weight = 1.0f;
+  } else {
+    const MotionWeights w = WeighMotions(*s, BlendParameter(layer, playback.state));
+    int carrying = 0;
+    for (int i = 0; i < w.count; ++i) {
+      const int c = clips.motions[static_cast<std::size_t>(w.index[i])];
+      // SampleClip passes over these; anything else it samples counts.
+      if (c < 0 || w.weight[i] <= 0.0f) continue;
+      ++carrying;
+      clip = c;
+      weight = w.weight[i];
+    }
+    if (carrying != 1) return false;
+  }
+  return clip >= 0 && weight > 0.0f && clipSlotsUnique_[static_cast<std::size_t>(clip)];
+}
+
+void Animator::LayClip(int clip, double normalized, float weight) {
+  const AnimationClip& c = controller_->clips[static_cast<std::size_t>(clip)];
+  const float time = static_cast<float>(ClipTime(c, normalized));
+  // Plain pointers: writing the pose cannot move any of these, and the loop need not reload them.
+  const AnimationTrack* const tracks = c.tracks.data();
+  const std::size_t count = c.tracks.size();
+  const int* const slots = trackBindings_[static_cast<std::size_t>(clip)].data();
+  TrackCursor* const cursors = trackCursors_[static_cast<std::size_t>(clip)].data();
+  PoseSlot* const pose = pose_.data();
+  // An empty slot takes 0 + v * weight and the weight 0 + weight; the layer then divides.
+  const float layerWeight = 0.0f + weight;
+  for (std::size_t i = 0; i < count; ++i) {
+    const AnimationTrack& track = tracks[i];
+    TrackCursor& cursor = cursors[i];
+    PoseSlot& to = pose[slots[i]];
+    AnimatedValue sampled;
+    if (!cursor.constant) {
+      sampled = cursor.inOrder ? track.SampleFrom(time, cursor.next) : track.Sample(time);
+    }
+    const AnimatedValue& v = cursor.constant ? cursor.value : sampled;
+    if (track.components == 0) {
+      to.value.text = v.text;
+      to.textWeight = 1.0f;
+      continue;
+    }
+    const int channels = std::min(v.count, 4);
+    for (int k = 0; k < channels; ++k) {
+      const float sum = 0.0f + v.v[static_cast<std::size_t>(k)] * weight;
+      to.value.v[static_cast<std::size_t>(k)] = sum / layerWeight;
+    }
+    to.value.count = std::max(0, v.count);
+    to.weight = 1.0f;
+  }
+}
+
 void Animator::SamplePlayback(int layer, const Playback& playback, float weight,
                               std::vector<PoseSlot>& pose) {
   const AnimatorState* s = StateAt(layer, playback.state);
@@ -352,7 +473,7 @@ void Animator::SamplePlayback(int layer, const Playback& playback, float weight,
     SampleClip(clips.clip, playback.normalized, weight, pose);
     return;
   }
-  const MotionWeights w = WeighMotions(*s, GetFloat(s->blendParameter));
+  const MotionWeights w = WeighMotions(*s, BlendParameter(layer, playback.state));
   for (int i = 0; i < w.count; ++i) {
     SampleClip(clips.motions[static_cast<std::size_t>(w.index[i])], playback.normalized, weight * w.weight[i],
                pose);
@@ -366,10 +487,18 @@ void Animator::Advance(float delta) {
 }
 
 void Animator::ApplyPose() {
-  std::fill(pose_.begin(), pose_.end(), PoseSlot{});
+  // Only the slots some layer can write are ever weighted: the rest stay empty and are not walked.
+  for (std::size_t i : poseSlots_) pose_[i] = PoseSlot{};
   for (int l = 0; l < layerCount(); ++l) {
-    std::fill(layerPose_.begin(), layerPose_.end(), PoseSlot{});
     const LayerState& ls = layers_[static_cast<std::size_t>(l)];
+    int clip = -1;
+    float weight = 0.0f;
+    if (!ls.fading && SoleClip(l, ls.current, clip, weight)) {
+      LayClip(clip, ls.current.normalized, weight);
+      continue;
+    }
+    const std::vector<std::size_t>& slots = layerSlots_[static_cast<std::size_t>(l)];
+    for (std::size_t i : slots) layerPose_[i] = PoseSlot{};
     if (ls.fading) {
       const float f = static_cast<float>(std::clamp(ls.fadeElapsed / ls.fadeDuration, 0.0, 1.0));
       SamplePlayback(l, ls.current, 1.0f - f, layerPose_);
@@ -378,7 +507,7 @@ void Animator::ApplyPose() {
       SamplePlayback(l, ls.current, 1.0f, layerPose_);
     }
     // What a later layer animates replaces what the earlier ones said.
-    for (std::size_t i = 0; i < layerPose_.size(); ++i) {
+    for (std::size_t i : slots) {
       PoseSlot& from = layerPose_[i];
       PoseSlot& to = pose_[i];
       if (from.weight > 0.0f) {
@@ -394,17 +523,31 @@ void Animator::ApplyPose() {
       }
     }
   }
-  for (std::size_t i = 0; i < bindings_.size(); ++i) {
-    if (pose_[i].weight > 0.0f || pose_[i].textWeight > 0.0f) ApplySlot(bindings_[i], pose_[i]);
+  const Scene* scene = gameObject()->scene();
+  for (std::size_t i : poseSlots_) {
+    const PoseSlot& slot = pose_[i];
+    if (!(slot.weight > 0.0f || slot.textWeight > 0.0f)) continue;
+    Binding& binding = bindings_[i];
+    // The usual case, with nothing to look up: what ApplySlot would do with a trusted target.
+    const std::uint64_t version = scene ? scene->StructureVersion() : 0;
+    if (version != 0 && binding.liveVersion == version && binding.live && binding.applier) {
+      (*binding.applier)(*binding.live, slot.value);
+      continue;
+    }
+    ApplySlot(binding, slot, scene);
   }
 }
 
-void Animator::ApplySlot(Binding& binding, const PoseSlot& slot) {
-  Transform* target = binding.target.Get();
+void Animator::ApplySlot(Binding& binding, const PoseSlot& slot, const Scene* scene) {
+  // An applier may change the hierarchy (the "active" property), so the version is read each time.
+  const std::uint64_t version = scene ? scene->StructureVersion() : 0;
+  Transform* target = version != 0 && binding.liveVersion == version ? binding.live : binding.target.Get();
   if (!target) {
     target = binding.path.empty() ? transform() : transform()->Find(binding.path);
     binding.target = target;
   }
+  binding.live = target;
+  binding.liveVersion = version;
   if (!binding.applier) binding.applier = AnimationProperties::Find(binding.property);
   if (!target || !binding.applier) {
     if (!binding.warned) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 
 namespace engine {
 
+class Scene;
 class Transform;
 
 // Plays the states of an AnimatorController on the object's children. Each frame (with the other
@@ -90,6 +92,10 @@ class Animator : public Component {
     Ref<Transform> target;
     const PropertyApplier* applier = nullptr;
     bool warned = false;
+    // `target` resolved, trusted while the scene's structure version is still `liveVersion`: an
+    // object can only be freed by a change that moves that version.
+    Transform* live = nullptr;
+    std::uint64_t liveVersion = 0;
   };
   // The clips a state plays: one, or its blend motions in threshold order.
   struct StateClips {
@@ -118,21 +124,43 @@ class Animator : public Component {
   void StepLayer(int layer, double delta);
   void SamplePlayback(int layer, const Playback& playback, float weight, std::vector<PoseSlot>& pose);
   void SampleClip(int clip, double normalized, float weight, std::vector<PoseSlot>& pose);
+  // The one clip that carries weight in a layer playing `playback` without a fade, when there is
+  // exactly one and it writes each of its bindings once: its layer pose is that clip alone.
+  bool SoleClip(int layer, const Playback& playback, int& clip, float& weight) const;
+  // What sampling the sole clip into an empty layer pose and laying that over pose_ gives, without
+  // the layer pose: the same sums, in the same order.
+  void LayClip(int clip, double normalized, float weight);
+  // Where clip time falls for a normalised playback time.
+  static double ClipTime(const AnimationClip& clip, double normalized);
+  // The track's value at clip time t: the one it always has, or `scratch` filled with it.
+  const AnimatedValue& SampleTrack(int clip, std::size_t track, double t, AnimatedValue& scratch);
   void ApplyPose();
-  void ApplySlot(Binding& binding, const PoseSlot& slot);
+  void ApplySlot(Binding& binding, const PoseSlot& slot, const Scene* scene);
+  // The bindings any state of a layer can write, ascending; and those of every layer.
+  void CollectLayerSlots();
   bool BeginFade(int layer, int state, double seconds, float normalizedOffset);
   void LogUnknownState(std::string_view state) const;
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<LayerState> layers_;
   std::map<std::string, float, std::less<>> parameters_;
+  // The blend parameter of each state (per layer, per state), as a pointer into parameters_ (null:
+  // not declared, which reads as 0). Map entries stay where they are until the map is replaced or
+  // gains an entry, which moves parametersVersion_.
+  float BlendParameter(int layer, int state) const;
+  mutable std::vector<std::vector<const float*>> blendParameters_;
+  mutable std::uint64_t blendParametersVersion_ = 0;
+  std::uint64_t parametersVersion_ = 1;
   std::vector<Binding> bindings_;
   // For each clip, for each of its tracks, the binding it writes.
   std::vector<std::vector<int>> trackBindings_;
   std::vector<std::vector<TrackCursor>> trackCursors_;  // per clip, per track
+  std::vector<bool> clipSlotsUnique_;                   // per clip: no two tracks share a binding
   std::vector<std::vector<StateClips>> stateClips_;     // per layer, per state
   std::vector<PoseSlot> pose_;
   std::vector<PoseSlot> layerPose_;
+  std::vector<std::vector<std::size_t>> layerSlots_;  // per layer
+  std::vector<std::size_t> poseSlots_;
   bool registered_ = false;
 };
 

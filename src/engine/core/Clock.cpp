@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "engine/core/DateTime.h"
@@ -26,10 +28,41 @@ double Clock::UnixNow() {
   return virtual_ ? static_cast<double>(virtualWhole_) + virtualFraction_ : SystemUnixNow() + offset_;
 }
 
+Clock::Reading Clock::lastReading_;
+
 DateTime Clock::Now() {
-  if (virtual_) return DateTime::FromUnix(virtualWhole_);
-  return DateTime::FromUnix(static_cast<std::int64_t>(std::floor(UnixNow())));
+  if (virtual_) return LocalReading(virtualWhole_);
+  return LocalReading(static_cast<std::int64_t>(std::floor(UnixNow())));
 }
+
+#if defined(__GLIBC__)
+// The C library loads a zone again only in tzset (which mktime and localtime call too), and only
+// when the TZ variable says something else than when it last loaded one; it then sets these names
+// and offsets from the zone it loaded. setenv gives each value its own string.
+Clock::ZoneMark Clock::CurrentZoneMark() {
+  return {std::getenv("TZ"), ::tzname[0], ::tzname[1], ::timezone, ::daylight};
+}
+
+DateTime Clock::LocalReading(std::int64_t unixSeconds) {
+  if (lastReading_.valid && lastReading_.unixSeconds == unixSeconds &&
+      lastReading_.zone == CurrentZoneMark()) {
+    return lastReading_.local;
+  }
+  const DateTime local = DateTime::FromUnix(unixSeconds);
+  // Read after the conversion: the first one loads the zone.
+  lastReading_ = {true, unixSeconds, CurrentZoneMark(), local};
+  return local;
+}
+#else
+// Other C libraries may read the zone on every conversion: nothing here could tell a change.
+Clock::ZoneMark Clock::CurrentZoneMark() {
+  return {};
+}
+
+DateTime Clock::LocalReading(std::int64_t unixSeconds) {
+  return DateTime::FromUnix(unixSeconds);
+}
+#endif
 
 void Clock::SetVirtualReading(double unixSeconds) {
   const double whole = std::floor(unixSeconds);

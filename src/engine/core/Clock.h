@@ -37,6 +37,27 @@ class Clock {
   static inline std::int64_t virtualWhole_ = 0;
   static inline double virtualFraction_ = 0.0;
   static inline double offset_ = 0.0;
+
+  // The local reading of one whole second, read again only when the second, the zone setting or
+  // the zone the C library has loaded (its names and offsets) differs: the frame asks for the time
+  // of day many times a second.
+  static DateTime LocalReading(std::int64_t unixSeconds);
+  struct ZoneMark {
+    const char* setting = nullptr;  // the TZ variable: a new value is a new string
+    const char* standardName = nullptr;
+    const char* summerName = nullptr;
+    long westOfUtc = 0;
+    int summer = 0;
+    bool operator==(const ZoneMark&) const = default;
+  };
+  static ZoneMark CurrentZoneMark();
+  struct Reading {
+    bool valid = false;
+    std::int64_t unixSeconds = 0;
+    ZoneMark zone;
+    DateTime local;
+  };
+  static Reading lastReading_;
 };
 
 }  // namespace engine

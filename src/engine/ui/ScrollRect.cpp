@@ -39,13 +39,30 @@ Transform* ScrollRect::View() const {
 bool ScrollRect::ComputeBounds(Bounds& view, Bounds& contentBounds) const {
   boundsOriginValid_ = false;
   if (!Content()) return false;
+  const Transform& viewTransform = *View();
+  if (boundsMemo_.inputs.Matches(*content, viewTransform)) {
+    view = boundsMemo_.view;
+    contentBounds = boundsMemo_.content;
+    boundsOrigin_ = boundsMemo_.origin;
+    boundsOriginValid_ = true;
+    return true;
+  }
+  boundsMemo_.inputs.Take(*content, viewTransform);
   UiLayout::Rebuild(*content, layoutPlan_);
-  const auto viewNode = UiRect::Compute(*View());
+  // Only a layout that left everything as it was is known to leave it so when run again.
+  if (!boundsMemo_.inputs.Matches(*content, viewTransform)) boundsMemo_.inputs.Clear();
+  const auto viewNode = UiRect::Compute(viewTransform);
   const auto contentNode = UiRect::Compute(*content);
-  if (!viewNode || !contentNode) return false;
+  if (!viewNode || !contentNode) {
+    boundsMemo_.inputs.Clear();
+    return false;
+  }
   bool ok = false;
   const Affine2 toView = viewNode->world.Inverse(&ok);
-  if (!ok) return false;
+  if (!ok) {
+    boundsMemo_.inputs.Clear();
+    return false;
+  }
   const Rect c = UiRect::Bounds(toView * contentNode->world, contentNode->rect);
   boundsOrigin_ = {c.x, c.y};  // what ContentOrigin would say now
   boundsOriginValid_ = true;
@@ -63,6 +80,9 @@ bool ScrollRect::ComputeBounds(Bounds& view, Bounds& contentBounds) const {
     At(contentBounds.min, axis) = centre - viewSize * 0.5f;
     At(contentBounds.max, axis) = centre + viewSize * 0.5f;
   }
+  boundsMemo_.view = view;
+  boundsMemo_.content = contentBounds;
+  boundsMemo_.origin = boundsOrigin_;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectSnapshot.h"
 #include "engine/ui/UiEvent.h"
 #include "engine/ui/UiLayout.h"
 
@@ -89,6 +90,16 @@ class ScrollRect : public Component,
   mutable Vec2 boundsOrigin_{};
   mutable bool boundsOriginValid_ = false;
   mutable UiLayout::Plan layoutPlan_;
+  // The bounds last computed, and what they were computed from: while every value a layout and
+  // placement of the content and the view would read is the same, bit for bit, as after a layout
+  // that changed nothing, laying out and placing again would give these same bounds.
+  struct BoundsMemo {
+    RectSnapshot inputs;
+    Bounds view;
+    Bounds content;
+    Vec2 origin;
+  };
+  mutable BoundsMemo boundsMemo_;
 };
 
 }  // namespace engine

@@ -14,7 +14,15 @@ void FollowTarget::Update() {
 void FollowTarget::Follow() {
   engine::Transform* followed = target.Get();
   if (!followed) return;
-  const auto targetPivot = engine::UiRect::WorldPivot(*followed);
+  engine::Transform& self = *transform();
+  if (settled_.Matches(self, *followed)) return;
+  settled_.TakeChains(self, *followed);
+  FollowNow(*followed);
+  if (!settled_.Matches(self, *followed)) settled_.Clear();
+}
+
+void FollowTarget::FollowNow(engine::Transform& followed) {
+  const auto targetPivot = engine::UiRect::WorldPivot(followed);
   if (targetPivot && engine::UiRect::SetWorldPivot(*transform(), *targetPivot)) return;
-  transform()->SetPosition(followed->position());
+  transform()->SetPosition(followed.position());
 }

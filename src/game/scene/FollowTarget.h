@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectSnapshot.h"
 
 // Keeps its object on a target's position (rotation and scale untouched) while a target is set.
 // Interface nodes follow an interface target's on-screen pivot, scene objects its scene position.
@@ -16,4 +17,9 @@ class FollowTarget : public engine::Component {
 
  private:
   void Follow();
+  void FollowNow(engine::Transform& followed);
+
+  // Both places as they were after a follow that moved nothing: while every value they are made of
+  // is the same, following again would not move anything either.
+  engine::RectSnapshot settled_;
 };

@@ -266,9 +266,18 @@ void GuideWindow::PointFingerAtCentre() {
   engine::GameObject* finger = Finger();
   engine::Button* target = targetButton.Get();
   if (!finger || !target) return;
+  engine::Transform& fingerTransform = *finger->transform();
+  const engine::Transform& targetTransform = *target->transform();
+  if (fingerSettled_.Matches(fingerTransform, targetTransform)) return;
+  fingerSettled_.TakeChains(fingerTransform, targetTransform);
+  PointNow(fingerTransform, targetTransform);
+  if (!fingerSettled_.Matches(fingerTransform, targetTransform)) fingerSettled_.Clear();
+}
+
+void GuideWindow::PointNow(engine::Transform& finger, const engine::Transform& target) {
   // The follower keeps the finger on the target's pivot, which need not be its middle.
-  const std::optional<engine::UiNodeRect> node = engine::UiRect::Compute(*target->transform());
+  const std::optional<engine::UiNodeRect> node = engine::UiRect::Compute(target);
   if (!node) return;
   const engine::Vec2 centre{node->rect.x + node->rect.width / 2.0f, node->rect.y + node->rect.height / 2.0f};
-  engine::UiRect::SetWorldPivot(*finger->transform(), node->world.Apply(centre));
+  engine::UiRect::SetWorldPivot(finger, node->world.Apply(centre));
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectSnapshot.h"
 #include "game/tables/GuideId.h"
 #include "game/windows/BaseWindowWrapper.h"
 
@@ -54,4 +55,9 @@ class GuideWindow : public BaseWindowWrapper<GuideWindow> {
   void DestroyCopy();
   void PlaceContent(const engine::Transform& target);
   void PointFingerAtCentre();
+  void PointNow(engine::Transform& finger, const engine::Transform& target);
+
+  // The finger and its target as they were after pointing moved nothing: while every value they
+  // are made of is the same, pointing again would not move the finger either.
+  engine::RectSnapshot fingerSettled_;
 };

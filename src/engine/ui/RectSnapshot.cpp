@@ -1,0 +1,274 @@
+#include "engine/ui/RectSnapshot.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/core/BitCast.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutGroup.h"
+
+namespace engine {
+namespace {
+
+constexpr int kNodeFloats = 17;
+
+void ReadNode(const Transform& t, float (&out)[kNodeFloats]) {
+  const float values[kNodeFloats] = {
+      t.localPosition.x, t.localPosition.y, t.localPosition.z, t.localRotation,      t.localScale.x,
+      t.localScale.y,    t.localScale.z,    t.anchorMin.x,     t.anchorMin.y,        t.anchorMax.x,
+      t.anchorMax.y,     t.pivot.x,         t.pivot.y,         t.anchoredPosition.x, t.anchoredPosition.y,
+      t.sizeDelta.x,     t.sizeDelta.y};
+  std::memcpy(out, values, sizeof(values));
+}
+
+}  // namespace
+
+struct RectSnapshot::NodeValues {
+  const Transform* node;
+  // Where a node sits and how it is turned and scaled (the first seven values) matter
+  // only on the placed chains; a layout reads no more than the rect fields of what it sizes.
+  bool sizedOnly;
+  float values[kNodeFloats];
+};
+
+struct RectSnapshot::FitterValues {
+  const ContentSizeFitter* fitter;
+  FitMode horizontal;
+  FitMode vertical;
+};
+
+struct RectSnapshot::GroupValues {
+  const HorizontalOrVerticalLayoutGroup* group;
+  int settings[5];  // padding left, right, top, bottom, alignment
+  float spacing;
+  bool flags[4];  // control width, control height, expand width, expand height
+};
+
+struct RectSnapshot::ElementValues {
+  const LayoutElement* element;
+  float sizes[4];  // minWidth, minHeight, preferredWidth, preferredHeight
+  bool ignoreLayout;
+};
+
+namespace {
+
+// Which of ReadNode's values count: all of them, or the rect fields only (not where the node sits
+// or how it is turned and scaled, the first seven).
+constexpr std::uint32_t kAll = 0xffffffffu;
+constexpr std::uint32_t kPlacedMask[kNodeFloats] = {kAll, kAll, kAll, kAll, kAll, kAll, kAll, kAll, kAll,
+                                                    kAll, kAll, kAll, kAll, kAll, kAll, kAll, kAll};
+constexpr std::uint32_t kSizedMask[kNodeFloats] = {0,    0,    0,    0,    0,    0,    0,    kAll, kAll,
+                                                   kAll, kAll, kAll, kAll, kAll, kAll, kAll, kAll};
+
+// Whether the node's fields are still those ReadNode gave, as far as `mask` says they count. One
+// pass over all of them, which the compiler can do a few at a time.
+bool StillSame(const Transform& t, const float (&v)[kNodeFloats], const std::uint32_t (&mask)[kNodeFloats]) {
+  float now[kNodeFloats];
+  ReadNode(t, now);
+  std::uint32_t differ = 0;
+  for (int i = 0; i < kNodeFloats; ++i)
+    differ |= (BitCast<std::uint32_t>(now[i]) ^ BitCast<std::uint32_t>(v[i])) & mask[i];
+  return differ == 0;
+}
+
+}  // namespace
+
+RectSnapshot::RectSnapshot() = default;
+RectSnapshot::~RectSnapshot() = default;
+
+void RectSnapshot::Clear() {
+  valid_ = false;
+}
+
+void RectSnapshot::Forget() {
+  valid_ = false;
+  layouts_ = false;
+  scene_ = nullptr;
+  version_ = 0;
+  subtree_ = nullptr;
+  alsoAbove_ = nullptr;
+  nodes_.clear();
+  fitters_.clear();
+  groups_.clear();
+  elements_.clear();
+  complete_ = false;
+}
+
+void RectSnapshot::AddChain(const Transform* t, std::vector<const Transform*>& read) {
+  for (; t; t = t->parent()) read.push_back(t);
+}
+
+void RectSnapshot::AddNode(const Transform& t, bool sizedOnly) {
+  NodeValues& v = nodes_.emplace_back();
+  std::memset(&v, 0, sizeof(v));
+  v.node = &t;
+  v.sizedOnly = sizedOnly;
+  ReadNode(t, v.values);
+  if (const auto* element = t.gameObject()->GetComponent<LayoutElement>()) {
+    ElementValues& e = elements_.emplace_back();
+    std::memset(&e, 0, sizeof(e));
+    e.element = element;
+    ReadElement(*element, e);
+  }
+}
+
+void RectSnapshot::ReadGroup(const HorizontalOrVerticalLayoutGroup& line, GroupValues& g) {
+  g.settings[0] = line.padding.left;
+  g.settings[1] = line.padding.right;
+  g.settings[2] = line.padding.top;
+  g.settings[3] = line.padding.bottom;
+  g.settings[4] = static_cast<int>(line.childAlignment);
+  g.spacing = line.spacing;
+  g.flags[0] = line.childControlWidth;
+  g.flags[1] = line.childControlHeight;
+  g.flags[2] = line.childForceExpandWidth;
+  g.flags[3] = line.childForceExpandHeight;
+}
+
+void RectSnapshot::ReadElement(const LayoutElement& element, ElementValues& e) {
+  e.sizes[0] = element.minWidth;
+  e.sizes[1] = element.minHeight;
+  e.sizes[2] = element.preferredWidth;
+  e.sizes[3] = element.preferredHeight;
+  e.ignoreLayout = element.ignoreLayout;
+}
+
+void RectSnapshot::AddLayouts(const Transform& t, std::vector<const Transform*>& read) {
+  const GameObject* go = t.gameObject();
+  // An inactive node and what is under it take no part; activating it moves the structure version.
+  if (!go->activeSelf() || go->IsDestroyQueued()) return;
+  const auto* fitter = go->GetComponent<ContentSizeFitter>();
+  const auto* group = go->GetComponent<LayoutGroup>();
+  if (fitter || group) {
+    // A layout reads its node's size, which the nodes between it and the canvas make.
+    for (const Transform* up = &t; up && up != subtree_; up = up->parent()) read.push_back(up);
+  }
+  if (fitter) {
+    FitterValues& f = fitters_.emplace_back();
+    std::memset(&f, 0, sizeof(f));
+    f.fitter = fitter;
+    f.horizontal = fitter->horizontalFit;
+    f.vertical = fitter->verticalFit;
+  }
+  if (group) {
+    const auto* line = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(group);
+    if (!line) {
+      complete_ = false;
+    } else {
+      GroupValues& g = groups_.emplace_back();
+      std::memset(&g, 0, sizeof(g));
+      g.group = line;
+      ReadGroup(*line, g);
+    }
+    // A group reads the rect fields and layout elements of the children it places.
+    for (int i = 0; i < t.childCount(); ++i) read.push_back(t.GetChild(i));
+  }
+  for (int i = 0; i < t.childCount(); ++i) AddLayouts(*t.GetChild(i), read);
+}
+
+bool RectSnapshot::SameShape(const Transform& first, const Transform& second, bool layouts) const {
+  const Scene* scene = first.gameObject()->scene();
+  return scene_ && scene == scene_ && scene_->StructureVersion() == version_ && subtree_ == &first &&
+         alsoAbove_ == &second && layouts_ == layouts;
+}
+
+void RectSnapshot::ReadValuesAgain() {
+  for (NodeValues& v : nodes_) ReadNode(*v.node, v.values);
+  for (FitterValues& f : fitters_) {
+    f.horizontal = f.fitter->horizontalFit;
+    f.vertical = f.fitter->verticalFit;
+  }
+  for (GroupValues& g : groups_) ReadGroup(*g.group, g);
+  for (ElementValues& e : elements_) ReadElement(*e.element, e);
+}
+
+void RectSnapshot::Take(const Transform& subtree, const Transform& alsoAbove) {
+  // The same shape holds the same nodes and components: only their values can differ.
+  if (SameShape(subtree, alsoAbove, true)) {
+    ReadValuesAgain();
+    valid_ = complete_;
+    return;
+  }
+  Forget();
+  layouts_ = true;
+  scene_ = subtree.gameObject()->scene();
+  if (!scene_) return;
+  version_ = scene_->StructureVersion();
+  subtree_ = &subtree;
+  alsoAbove_ = &alsoAbove;
+  complete_ = true;
+  std::vector<const Transform*> placed{&subtree};
+  AddChain(subtree.parent(), placed);
+  AddChain(&alsoAbove, placed);
+  std::vector<const Transform*> sized;
+  AddLayouts(subtree, sized);
+  std::sort(placed.begin(), placed.end());
+  placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+  std::sort(sized.begin(), sized.end());
+  sized.erase(std::unique(sized.begin(), sized.end()), sized.end());
+  for (const Transform* t : placed) AddNode(*t, false);
+  for (const Transform* t : sized) {
+    if (!std::binary_search(placed.begin(), placed.end(), t)) AddNode(*t, true);
+  }
+  valid_ = complete_;
+}
+
+void RectSnapshot::TakeChains(const Transform& first, const Transform& second) {
+  if (SameShape(first, second, false)) {
+    ReadValuesAgain();
+    valid_ = complete_;
+    return;
+  }
+  Forget();
+  scene_ = first.gameObject()->scene();
+  if (!scene_) return;
+  version_ = scene_->StructureVersion();
+  subtree_ = &first;
+  alsoAbove_ = &second;
+  complete_ = true;
+  std::vector<const Transform*> read;
+  AddChain(&first, read);
+  AddChain(&second, read);
+  std::sort(read.begin(), read.end());
+  read.erase(std::unique(read.begin(), read.end()), read.end());
+  for (const Transform* t : read) AddNode(*t, false);
+  valid_ = complete_;
+}
+
+bool RectSnapshot::Matches(const Transform& first, const Transform& second) const {
+  if (!valid_ || !scene_ || subtree_ != &first || alsoAbove_ != &second) return false;
+  // The same version means the same objects are alive with the same components, so the pointers
+  // held here can be read.
+  if (first.gameObject()->scene() != scene_ || scene_->StructureVersion() != version_) return false;
+  for (const NodeValues& v : nodes_) {
+    if (!StillSame(*v.node, v.values, v.sizedOnly ? kSizedMask : kPlacedMask)) return false;
+  }
+  for (const FitterValues& f : fitters_) {
+    if (f.fitter->horizontalFit != f.horizontal || f.fitter->verticalFit != f.vertical) return false;
+  }
+  for (const GroupValues& g : groups_) {
+    const HorizontalOrVerticalLayoutGroup& line = *g.group;
+    if (line.padding.left != g.settings[0] || line.padding.right != g.settings[1] ||
+        line.padding.top != g.settings[2] || line.padding.bottom != g.settings[3] ||
+        static_cast<int>(line.childAlignment) != g.settings[4] ||
+        std::memcmp(&line.spacing, &g.spacing, sizeof(float)) != 0 || line.childControlWidth != g.flags[0] ||
+        line.childControlHeight != g.flags[1] || line.childForceExpandWidth != g.flags[2] ||
+        line.childForceExpandHeight != g.flags[3]) {
+      return false;
+    }
+  }
+  for (const ElementValues& e : elements_) {
+    const LayoutElement& element = *e.element;
+    if (element.ignoreLayout != e.ignoreLayout) return false;
+    const float sizes[4] = {element.minWidth, element.minHeight, element.preferredWidth,
+                            element.preferredHeight};
+    if (std::memcmp(sizes, e.sizes, sizeof(sizes)) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace engine
