@@ -330,6 +330,16 @@ TEST_F(RenderTest, KeptTextLayoutsDrawAsTextsLaidOutAfresh) {
   EXPECT_TRUE(kept->ReadPixels().data == fresh->ReadPixels().data) << "after many counters";
 }
 
+// The pixels of `texture` drawn alone over a cleared 256x256 software target.
+std::vector<std::uint32_t> DrawnAlone(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Texture* texture) {
+  SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+  SDL_RenderClear(sdl);
+  SDL_RenderCopy(sdl, texture, nullptr, nullptr);
+  SDL_RenderFlush(sdl);
+  const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+  return {p, p + 256 * 256};
+}
+
 // A sprite drawn at ever new sizes (a rope swinging through many heights over a session) keeps a
 // bounded number of rasters, and what it draws after old ones were dropped is still right.
 TEST_F(RenderTest, ASpriteDrawnAtManySizesKeepsAFewRastersAndStillDrawsRight) {
@@ -340,14 +350,6 @@ TEST_F(RenderTest, ASpriteDrawnAtManySizesKeepsAFewRastersAndStillDrawsRight) {
   const engine::Sprite* sprite = engine::Resources::LoadSprite("Atlas/Common/btn_02");
   const engine::Sprite* other = engine::Resources::LoadSprite("Atlas/Common/dot");
   ASSERT_TRUE(sprite && other);
-  const auto drawnPixels = [&](SDL_Texture* texture) {
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
-    SDL_RenderClear(sdl);
-    SDL_RenderCopy(sdl, texture, nullptr, nullptr);
-    SDL_RenderFlush(sdl);
-    const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
-    return std::vector<std::uint32_t>(p, p + 256 * 256);
-  };
   {
     engine::SdlSpriteCache cache(sdl);
     const std::size_t keep = engine::SdlSpriteCache::kRastersPerSprite;
@@ -375,7 +377,7 @@ TEST_F(RenderTest, ASpriteDrawnAtManySizesKeepsAFewRastersAndStillDrawsRight) {
     engine::SdlSpriteCache fresh(sdl);
     SDL_Texture* expected = fresh.Get(sprite, {12, 5});
     ASSERT_TRUE(again && expected);
-    EXPECT_TRUE(drawnPixels(again) == drawnPixels(expected));
+    EXPECT_TRUE(DrawnAlone(sdl, surface, again) == DrawnAlone(sdl, surface, expected));
     // A stretched sprite at many heights of one width shares the rasters of a few scales.
     cache.Clear();
     for (int height = 20; height <= 96; ++height) cache.Get(sprite, {240, static_cast<float>(height)});
@@ -384,7 +386,6 @@ TEST_F(RenderTest, ASpriteDrawnAtManySizesKeepsAFewRastersAndStillDrawsRight) {
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
 }
-
 // Rasterised side by side ahead of a frame, sprites come out as they would one at a time.
 TEST_F(RenderTest, SpritesPreparedTogetherMatchSpritesLoadedOneByOne) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
@@ -407,16 +408,7 @@ TEST_F(RenderTest, SpritesPreparedTogetherMatchSpritesLoadedOneByOne) {
       SDL_Texture* a = prepared.Get(sprite, size);
       SDL_Texture* b = oneByOne.Get(sprite, size);
       ASSERT_TRUE(a && b);
-      std::vector<std::uint32_t> pixels[2];
-      for (int k = 0; k < 2; ++k) {
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
-        SDL_RenderClear(sdl);
-        SDL_RenderCopy(sdl, k == 0 ? a : b, nullptr, nullptr);
-        SDL_RenderFlush(sdl);
-        const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
-        pixels[k].assign(p, p + 256 * 256);
-      }
-      EXPECT_TRUE(pixels[0] == pixels[1]) << size.x << "x" << size.y;
+      EXPECT_TRUE(DrawnAlone(sdl, surface, a) == DrawnAlone(sdl, surface, b)) << size.x << "x" << size.y;
     }
     EXPECT_EQ(prepared.TextureCount(), 3u) << "nothing rasterised twice";
   }
@@ -469,16 +461,7 @@ TEST_F(RenderTest, ABatchOfSpritesKeepsEachRasterInItsPlaceAndReportsAMissingFil
       SDL_QueryTexture(b, nullptr, nullptr, &wb, &hb);
       EXPECT_EQ(wa, wb);
       EXPECT_EQ(ha, hb);
-      std::vector<std::uint32_t> pixels[2];
-      for (int k = 0; k < 2; ++k) {
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
-        SDL_RenderClear(sdl);
-        SDL_RenderCopy(sdl, k == 0 ? a : b, nullptr, nullptr);
-        SDL_RenderFlush(sdl);
-        const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
-        pixels[k].assign(p, p + 256 * 256);
-      }
-      EXPECT_TRUE(pixels[0] == pixels[1]) << c.size.x << "x" << c.size.y;
+      EXPECT_TRUE(DrawnAlone(sdl, surface, a) == DrawnAlone(sdl, surface, b)) << c.size.x << "x" << c.size.y;
     }
     // Loaded alone the missing file is reported once more, by the other cache, and no more.
     EXPECT_EQ(log_.Count("sprite could not be drawn: " + gone.string()), 2u);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/BitCast.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -13,6 +14,11 @@
 
 namespace engine {
 namespace {
+
+void SortUnique(std::vector<const Transform*>& nodes) {
+  std::sort(nodes.begin(), nodes.end());
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+}
 
 constexpr int kNodeFloats = 17;
 
@@ -155,7 +161,7 @@ void RectSnapshot::AddLayouts(const Transform& t, std::vector<const Transform*>&
     f.vertical = fitter->verticalFit;
   }
   if (group) {
-    const auto* line = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(group);
+    const auto* line = ComponentCast<HorizontalOrVerticalLayoutGroup>(group);
     if (!line) {
       complete_ = false;
     } else {
@@ -186,30 +192,33 @@ void RectSnapshot::ReadValuesAgain() {
   for (ElementValues& e : elements_) ReadElement(*e.element, e);
 }
 
-void RectSnapshot::Take(const Transform& subtree, const Transform& alsoAbove) {
+bool RectSnapshot::StartOver(const Transform& first, const Transform& second, bool layouts) {
   // The same shape holds the same nodes and components: only their values can differ.
-  if (SameShape(subtree, alsoAbove, true)) {
+  if (SameShape(first, second, layouts)) {
     ReadValuesAgain();
     valid_ = complete_;
-    return;
+    return false;
   }
   Forget();
-  layouts_ = true;
-  scene_ = subtree.gameObject()->scene();
-  if (!scene_) return;
+  scene_ = first.gameObject()->scene();
+  if (!scene_) return false;
+  layouts_ = layouts;
   version_ = scene_->StructureVersion();
-  subtree_ = &subtree;
-  alsoAbove_ = &alsoAbove;
+  subtree_ = &first;
+  alsoAbove_ = &second;
   complete_ = true;
+  return true;
+}
+
+void RectSnapshot::Take(const Transform& subtree, const Transform& alsoAbove) {
+  if (!StartOver(subtree, alsoAbove, true)) return;
   std::vector<const Transform*> placed{&subtree};
   AddChain(subtree.parent(), placed);
   AddChain(&alsoAbove, placed);
   std::vector<const Transform*> sized;
   AddLayouts(subtree, sized);
-  std::sort(placed.begin(), placed.end());
-  placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
-  std::sort(sized.begin(), sized.end());
-  sized.erase(std::unique(sized.begin(), sized.end()), sized.end());
+  SortUnique(placed);
+  SortUnique(sized);
   for (const Transform* t : placed) AddNode(*t, false);
   for (const Transform* t : sized) {
     if (!std::binary_search(placed.begin(), placed.end(), t)) AddNode(*t, true);
@@ -218,23 +227,11 @@ void RectSnapshot::Take(const Transform& subtree, const Transform& alsoAbove) {
 }
 
 void RectSnapshot::TakeChains(const Transform& first, const Transform& second) {
-  if (SameShape(first, second, false)) {
-    ReadValuesAgain();
-    valid_ = complete_;
-    return;
-  }
-  Forget();
-  scene_ = first.gameObject()->scene();
-  if (!scene_) return;
-  version_ = scene_->StructureVersion();
-  subtree_ = &first;
-  alsoAbove_ = &second;
-  complete_ = true;
+  if (!StartOver(first, second, false)) return;
   std::vector<const Transform*> read;
   AddChain(&first, read);
   AddChain(&second, read);
-  std::sort(read.begin(), read.end());
-  read.erase(std::unique(read.begin(), read.end()), read.end());
+  SortUnique(read);
   for (const Transform* t : read) AddNode(*t, false);
   valid_ = complete_;
 }

@@ -43,6 +43,9 @@ class RectSnapshot {
   bool SameShape(const Transform& first, const Transform& second, bool layouts) const;
   void ReadValuesAgain();
   void Forget();
+  // Reads the values again when the shape is the same (false), or forgets everything and begins
+  // a snapshot of these two, which the caller fills (true; false without a scene).
+  bool StartOver(const Transform& first, const Transform& second, bool layouts);
   static void ReadGroup(const HorizontalOrVerticalLayoutGroup& line, GroupValues& g);
   static void ReadElement(const LayoutElement& element, ElementValues& e);
   static void AddChain(const Transform* t, std::vector<const Transform*>& read);
