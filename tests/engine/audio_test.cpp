@@ -248,6 +248,13 @@ TEST(SdlAudioDevice, PlaysThroughSdlAudioOrSaysWhyItCannot) {
     ASSERT_NE(once, 0u);
     EXPECT_GT(once, voice);
     EXPECT_TRUE(WaitFor(10.0 + click->seconds(), [&] { return !device->IsPlaying(once); }));
+    // Paused, it holds where it is for as long as it stays paused.
+    const engine::VoiceId held = device->Play(*click, 1.0f, false);
+    device->SetPaused(held, true);
+    std::this_thread::sleep_for(std::chrono::duration<double>(3 * click->seconds()));
+    EXPECT_TRUE(device->IsPlaying(held));
+    device->SetPaused(held, false);
+    EXPECT_TRUE(WaitFor(10.0 + click->seconds(), [&] { return !device->IsPlaying(held); }));
     // A clip without a file is left silent, once reported.
     EXPECT_EQ(device->Play(*AudioClip::Silent("placeholder", 1.0), 1.0f, false), 0u);
     EXPECT_EQ(device->Play(*AudioClip::Silent("placeholder", 1.0), 1.0f, false), 0u);
