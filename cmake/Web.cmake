@@ -4,7 +4,7 @@
 
 set(PULSEGYM_WEB_DEPS "${PROJECT_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
     "Where scripts/web-deps.sh installed the WebAssembly libraries")
-foreach(library SDL2 SDL2_ttf SDL2_image SDL2_mixer freetype sqlite3)
+foreach(library SDL2 SDL2_ttf SDL2_image freetype sqlite3)
   if(NOT EXISTS "${PULSEGYM_WEB_DEPS}/lib/lib${library}.a")
     message(FATAL_ERROR "the WebAssembly libraries are not in ${PULSEGYM_WEB_DEPS} (lib${library}.a is "
                         "missing): run scripts/web-deps.sh first")
@@ -23,7 +23,7 @@ set(PULSEGYM_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)
 # (-sUSE_SDL=2): the SDL packages are named by folder.
 list(PREPEND CMAKE_FIND_ROOT_PATH "${PULSEGYM_WEB_DEPS}")
 list(APPEND CMAKE_PREFIX_PATH "${PULSEGYM_WEB_DEPS}")
-foreach(package SDL2 SDL2_ttf SDL2_image SDL2_mixer)
+foreach(package SDL2 SDL2_ttf SDL2_image)
   set(${package}_DIR "${PULSEGYM_WEB_DEPS}/lib/cmake/${package}" CACHE PATH "" FORCE)
 endforeach()
 
@@ -36,9 +36,8 @@ if(NOT TARGET PNG::PNG)
   add_library(PNG::PNG INTERFACE IMPORTED)
 endif()
 find_package(SDL2_image CONFIG REQUIRED)
-find_package(SDL2_mixer CONFIG REQUIRED)
 # Built static, the add-ons name only their -static targets.
-foreach(library SDL2_ttf SDL2_image SDL2_mixer)
+foreach(library SDL2_ttf SDL2_image)
   if(TARGET ${library}::${library}-static AND NOT TARGET ${library}::${library})
     add_library(${library}::${library} INTERFACE IMPORTED)
     set_target_properties(${library}::${library} PROPERTIES INTERFACE_LINK_LIBRARIES ${library}::${library}-static)

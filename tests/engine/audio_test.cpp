@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -18,6 +26,7 @@
 
 using engine::AudioClip;
 using engine::AudioSource;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -199,30 +208,125 @@ class ScopedAudioDriver {
   std::string old_;
 };
 
-TEST(SdlAudioDevice, PlaysThroughTheMixerOrSaysWhyItCannot) {
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Waits up to `seconds` of real time for `done`.
+template <typename Done>
+bool WaitFor(double seconds, Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST(SdlAudioDevice, PlaysThroughSdlAudioOrSaysWhyItCannot) {
   engine::LogCapture log;
   {
     ScopedAudioDriver driver("dummy");
     std::string why;
     auto device = engine::OpenSdlAudioDevice(why);
     ASSERT_NE(device, nullptr) << why;
-    EXPECT_EQ(device->Name(), "SDL_mixer");
+    EXPECT_EQ(device->Name(), "SDL audio");
     auto click = AudioClip::Load(kSounds / "click.wav");
     ASSERT_NE(click, nullptr);
     const engine::VoiceId voice = device->Play(*click, 0.5f, true);
     EXPECT_NE(voice, 0u);
     EXPECT_TRUE(device->IsPlaying(voice));
+    device->SetPaused(voice, true);
+    EXPECT_TRUE(device->IsPlaying(voice));
+    device->SetPaused(voice, false);
+    device->SetVolume(voice, 0.25f);
     device->Stop(voice);
     EXPECT_FALSE(device->IsPlaying(voice));
+    // A one-shot sound ends by itself once the output has played it.
+    const engine::VoiceId once = device->Play(*click, 1.0f, false);
+    ASSERT_NE(once, 0u);
+    EXPECT_GT(once, voice);
+    EXPECT_TRUE(WaitFor(10.0 + click->seconds(), [&] { return !device->IsPlaying(once); }));
+    // Paused, it holds where it is for as long as it stays paused.
+    const engine::VoiceId held = device->Play(*click, 1.0f, false);
+    device->SetPaused(held, true);
+    std::this_thread::sleep_for(std::chrono::duration<double>(3 * click->seconds()));
+    EXPECT_TRUE(device->IsPlaying(held));
+    device->SetPaused(held, false);
+    EXPECT_TRUE(WaitFor(10.0 + click->seconds(), [&] { return !device->IsPlaying(held); }));
     // A clip without a file is left silent, once reported.
     EXPECT_EQ(device->Play(*AudioClip::Silent("placeholder", 1.0), 1.0f, false), 0u);
     EXPECT_EQ(device->Play(*AudioClip::Silent("placeholder", 1.0), 1.0f, false), 0u);
     EXPECT_EQ(log.Count("Audio: the clip 'placeholder' has no file to play"), 1u);
   }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
   ScopedAudioDriver missing("no-such-driver");
   std::string why;
   EXPECT_EQ(engine::OpenSdlAudioDevice(why), nullptr);
   EXPECT_FALSE(why.empty());
+}
+
+TEST(SdlAudioDevice, PlaysAHundredTwentyEightSoundsAtOnceAndDropsTheNext) {
+  ScopedAudioDriver driver("dummy");
+  std::string why;
+  auto device = engine::OpenSdlAudioDevice(why);
+  ASSERT_NE(device, nullptr) << why;
+  auto music = AudioClip::Load(kSounds / "bgm.wav");
+  ASSERT_NE(music, nullptr);
+  std::vector<engine::VoiceId> voices;
+  for (int i = 0; i < 128; ++i) voices.push_back(device->Play(*music, 0.01f, true));
+  EXPECT_EQ(std::count(voices.begin(), voices.end(), engine::VoiceId{0}), 0);
+  EXPECT_EQ(device->Play(*music, 1.0f, true), 0u);
+  device->Stop(voices[5]);
+  const engine::VoiceId next = device->Play(*music, 1.0f, true);
+  EXPECT_GT(next, voices.back());  // a freed voice plays on under a new id
+  EXPECT_FALSE(device->IsPlaying(voices[5]));
+  device->StopAll();
+  EXPECT_FALSE(device->IsPlaying(next));
+  EXPECT_FALSE(device->IsPlaying(voices[0]));
+  EXPECT_NE(device->Play(*music, 1.0f, false), 0u);
+}
+
+TEST(SdlAudioDevice, AnyWavLayoutPlaysAndAFileThatCannotBeDecodedIsReportedOnce) {
+  engine::LogCapture log;
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("pulsegym_sdl_audio_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  ScopedAudioDriver driver("dummy");
+  std::string why;
+  auto device = engine::OpenSdlAudioDevice(why);
+  ASSERT_NE(device, nullptr) << why;
+  // Other rates and channel counts than the output's are converted when first played.
+  for (auto [rate, channels] : {std::pair{8000, 1}, std::pair{48000, 2}, std::pair{11025, 2}}) {
+    const auto file = folder / ("tone_" + std::to_string(rate) + "_" + std::to_string(channels) + ".wav");
+    ASSERT_TRUE(engine::WriteWav16(
+        file, std::vector<std::int16_t>(static_cast<std::size_t>(rate * channels / 10), 500), rate,
+        channels));
+    auto clip = AudioClip::Load(file);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NE(device->Play(*clip, 1.0f, false), 0u) << file;
+  }
+  // Headers that read well at load time, then bytes the device cannot decode: silent, said once.
+  const auto damaged = folder / "damaged.wav";
+  const auto ogg = folder / "music.ogg";
+  std::vector<std::shared_ptr<AudioClip>> clips;
+  for (const auto& file : {damaged, ogg}) {
+    ASSERT_TRUE(engine::WriteWav16(file, std::vector<std::int16_t>(100, 1), 22050, 1));
+    clips.push_back(AudioClip::Load(file));
+    ASSERT_NE(clips.back(), nullptr);
+  }
+  WriteBytes(damaged, "RIFF\x10\0\0\0WAVEjunkjunkjunk"sv);
+  WriteBytes(ogg, "OggS\0\x02junkjunkjunkjunk"sv);
+  for (int i = 0; i < 2; ++i) {
+    for (const auto& clip : clips) EXPECT_EQ(device->Play(*clip, 1.0f, false), 0u);
+  }
+  EXPECT_EQ(log.Count("Audio: cannot decode " + damaged.string() + ": "), 1u);
+  EXPECT_EQ(log.Count("Audio: cannot decode " + ogg.string() + ": "), 1u);
+  EXPECT_EQ(log.Count("Audio: no Ogg support: "), 1u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+  device.reset();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -423,7 +423,7 @@ TEST(SoundOutput, TheMusicAndATapReachTheOutputAndMusicOffSilencesThem) {
     host.Boot();
     script = engine::GameObject::Create("SoundScript")->AddComponent<SoundScript>();
     window.Run(SoundScript::kQuit + 2.0);
-    EXPECT_EQ(engine::AudioSystem::Current()->Device().Name(), "SDL_mixer");
+    EXPECT_EQ(engine::AudioSystem::Current()->Device().Name(), "SDL audio");
     EXPECT_EQ(script->taps, 2);
     host.Quit();
   }

@@ -9,7 +9,7 @@ namespace engine {
 
 // Holds the application's audio device and gives it the real frame time every frame; a run's end
 // silences every voice. Installed into the current application on first use: headless it takes
-// the silent device; in a window it opens SDL_mixer and, when that fails (no sound card, no audio
+// the silent device; in a window it opens SDL's audio output and, when that fails (no sound card, no audio
 // driver), logs why once and falls back to the silent device.
 class AudioSystem final : public FrameSystem {
  public:
