@@ -459,7 +459,10 @@ void SdlRenderer::DrawCommands(const DrawList& list, const Letterbox& box, const
 void SdlRenderer::RenderDamagedArea(const DrawList& list, const Letterbox& box, const PixelBox& area) {
   // Smaller covers save less than splitting the area costs in extra passes at its edges.
   constexpr std::int64_t kMinCoverPixels = 64 * 64;
-  if (skipCovered_ && box.scale > 0.0f) {
+  // A whole frame (the first, an exposed window) is left whole: the areas around a cover would
+  // each send most of the frame's commands again, and the driver holds them all at once.
+  const bool mostOfTheOutput = area.Area() * 2 > std::int64_t{box.outputWidth} * box.outputHeight;
+  if (skipCovered_ && box.scale > 0.0f && !mostOfTheOutput) {
     const std::size_t count = std::min(list.Commands().size(), placed_.size());
     for (std::size_t i = count; i-- > backdropCount_;) {
       if (!placed_[i].bounds.Intersects(area)) continue;
