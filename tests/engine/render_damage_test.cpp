@@ -12,6 +12,7 @@
 #include "engine/render/BackdropPlan.h"
 #include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/OpaqueCover.h"
 #include "engine/render/RedrawShare.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/res/Resources.h"
@@ -236,6 +237,61 @@ TEST(BackdropPlanTest, KeepsTheLeadingCommandsThatStayedTheSameForAWhile) {
   EXPECT_EQ(plan.Settled(), 9u);
 }
 
+TEST(OpaqueCoverTest, FindsTheLargestFullyOpaqueRectangle) {
+  constexpr std::uint32_t kAlpha = 0xff000000u;
+  const auto image = [](const std::vector<std::string>& rows) {
+    std::vector<std::uint32_t> texels;
+    for (const std::string& row : rows)
+      for (const char c : row) texels.push_back(c == '#' ? 0xff336699u : c == '+' ? 0xfe336699u : 0u);
+    return texels;
+  };
+  struct Case {
+    std::vector<std::string> rows;
+    PixelBox expected;
+  };
+  const std::vector<Case> cases = {
+      {{"....", "....", "...."}, {}},
+      {{"####", "####"}, {0, 0, 4, 2}},
+      // Rounded corners and a nearly opaque texel: the panel's body, not its wider middle row.
+      {{".##.", "####", "####", "#+##", ".##."}, {0, 1, 4, 3}},
+      {{"#....", "#.###", "..###", "..###"}, {2, 1, 5, 4}},
+      {{"##.###", "##.###"}, {3, 0, 6, 2}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint32_t> texels = image(c.rows);
+    const int width = static_cast<int>(c.rows.front().size());
+    const int height = static_cast<int>(c.rows.size());
+    EXPECT_EQ(engine::LargestOpaqueRect(texels.data(), width, height, width, kAlpha), c.expected)
+        << c.rows.front() << " / " << c.rows.size() << " rows";
+  }
+  // Rows may be longer than the image (a surface's pitch): what lies past the width is not looked at.
+  const std::vector<std::uint32_t> padded = image({"##.", "##."});
+  EXPECT_EQ(engine::LargestOpaqueRect(padded.data(), 2, 2, 3, kAlpha), (PixelBox{0, 0, 2, 2}));
+}
+
+TEST(OpaqueCoverTest, PixelsInsideAShapeAndWhatIsLeftAroundAnInnerBox) {
+  // Pixel centres at i + 0.5 inside [left, right).
+  EXPECT_EQ(engine::PixelsWithin(10.0f, 20.0f, 5.0f, 8.0f), (PixelBox{10, 5, 20, 8}));
+  EXPECT_EQ(engine::PixelsWithin(10.6f, 20.4f, 5.5f, 8.5f), (PixelBox{11, 5, 20, 8}));
+  EXPECT_EQ(engine::PixelsWithin(10.0f, 20.0f, 5.0f, 8.0f, 1), (PixelBox{11, 6, 19, 7}));
+  EXPECT_TRUE(engine::PixelsWithin(10.0f, 11.0f, 5.0f, 8.0f, 1).Empty());
+  EXPECT_TRUE(engine::PixelsWithin(20.0f, 10.0f, 5.0f, 8.0f).Empty());
+
+  const PixelBox area{0, 0, 100, 80};
+  const PixelBox inner{10, 20, 60, 50};
+  const std::vector<PixelBox> around = engine::AroundInner(area, inner);
+  std::int64_t total = inner.Area();
+  for (const PixelBox& b : around) {
+    total += b.Area();
+    EXPECT_FALSE(b.Intersects(inner));
+    for (const PixelBox& o : around) EXPECT_TRUE(&b == &o || !b.Intersects(o));
+  }
+  EXPECT_EQ(total, area.Area()) << "the inner box and what is around it tile the area";
+  EXPECT_EQ(around.size(), 4u);
+  EXPECT_TRUE(engine::AroundInner(area, area).empty());
+  EXPECT_EQ(engine::AroundInner(area, {200, 200, 300, 300}), std::vector<PixelBox>{area});
+}
+
 // A window's frame drawn in parts over the frame before must equal the same frame drawn whole.
 // Needs a display (xvfb-run) with a renderer that draws into textures.
 class PartialRedrawTest : public ::testing::Test {
@@ -388,7 +444,8 @@ void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
   }
   m.spark = false;  // and goes
   moments.push_back(m);
-  for (float open : {0.1f, 0.4f, 0.7f, 1.0f, 1.0f, 1.0f, 0.6f, 0.2f, 0.0f}) {  // a pop-up opens and closes
+  for (float open :
+       {0.1f, 0.4f, 0.7f, 1.0f, 1.0f, 1.0f, 1.0f, 0.6f, 0.2f, 0.0f}) {  // a pop-up opens and closes
     m.popup = open;
     m.limb += 0.1f;
     moments.push_back(m);
@@ -402,7 +459,10 @@ void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
 
   engine::Pixels screen;
   std::size_t backdropFrames = 0;
+  std::size_t coveredFrames = 0;
   std::size_t frameNo = 0;
+  // The reference draws every layer of every pixel.
+  whole.renderer->SetSkipsCoveredDrawing(false);
   for (const Moment& moment : moments) {
     const engine::DrawList list = Scene(moment);
     whole.renderer->OnOutputChanged();  // nothing kept: the frame is drawn whole
@@ -411,6 +471,7 @@ void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
     partial.renderer->Draw(list);
     partial.renderer->Present();
     if (partial.renderer->BackdropCommands() > 0) ++backdropFrames;
+    if (partial.renderer->LastCoveredPixels() > 0) ++coveredFrames;
     const engine::Pixels canvas = partial.renderer->ReadPixels();
     ASSERT_FALSE(expected.Empty());
     ASSERT_EQ(Differing(canvas, expected), 0) << "frame " << frameNo << " as drawn";
@@ -419,6 +480,7 @@ void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
     ++frameNo;
   }
   EXPECT_GT(backdropFrames, 10u) << "the backdrop layer was used";
+  EXPECT_GE(coveredFrames, 2u) << "the open pop-up's panel spared drawing the figure under it";
   if (partial.renderer->ShowsChangedAreas()) {
     EXPECT_LT(partial.renderer->LastShownAreas().front().Area(), kOutput.Area() / 4)
         << "the window got parts";

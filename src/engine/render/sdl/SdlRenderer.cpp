@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/render/OpaqueCover.h"
 #include "engine/render/SpriteInfo.h"
 #include "engine/render/TextLayout.h"
 
@@ -263,7 +264,10 @@ void SdlRenderer::Draw(const DrawList& list) {
     backdropPlan_.Observe(damage_.UnchangedPrefix());
     PrepareSprites(list, box);
     SDL_SetRenderTarget(renderer_, canvas_);
-    for (const PixelBox& area : drawnAreas_) RenderArea(list, box, area, backdropCount_);
+    covers_.assign(placed_.size(), PixelBox{});
+    coverKnown_.assign(placed_.size(), false);
+    coveredPixels_ = 0;
+    for (const PixelBox& area : drawnAreas_) RenderDamagedArea(list, box, area);
     if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     showParts_ = subPresent_ && wholeShown_ && !(drawnAreas_.size() == 1 && drawnAreas_.front() == output);
@@ -399,6 +403,12 @@ std::vector<Footprint> SdlRenderer::Footprints(const DrawList& list) const {
   return result;
 }
 
+struct SdlRenderer::UprightQuad {
+  float left = 0, right = 0, top = 0, bottom = 0;
+  float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  SDL_Color color{};
+};
+
 void SdlRenderer::RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area,
                              std::size_t from, std::size_t to) {
   const SDL_Rect whole = ToSdl(area);
@@ -421,28 +431,112 @@ void SdlRenderer::RenderArea(const DrawList& list, const Letterbox& box, const P
       SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
       if (!screen.Empty()) SDL_RenderFillRect(renderer_, &fill);
     }
-    const auto& commands = list.Commands();
-    const std::size_t end = std::min({to, commands.size(), placed_.size()});
-    for (std::size_t i = from; i < end; ++i) {
-      const Placed& placed = placed_[i];
-      if (!placed.bounds.Intersects(area)) continue;
-      const SDL_Rect clip = ToSdl(placed.clip.Intersection(area));
-      SDL_RenderSetClipRect(renderer_, &clip);
-      if (commands[i].kind == DrawCommand::Kind::Text) {
-        DrawText(list.Texts()[commands[i].text], placed);
-      } else {
-        DrawMesh(list, commands[i], box, placed.bounds);
-      }
-    }
+    DrawCommands(list, box, area, from, to);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-struct SdlRenderer::UprightQuad {
-  float left = 0, right = 0, top = 0, bottom = 0;
-  float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-  SDL_Color color{};
-};
+void SdlRenderer::DrawCommands(const DrawList& list, const Letterbox& box, const PixelBox& area,
+                               std::size_t from, std::size_t to) {
+  const auto& commands = list.Commands();
+  const std::size_t end = std::min({to, commands.size(), placed_.size()});
+  for (std::size_t i = from; i < end; ++i) {
+    const Placed& placed = placed_[i];
+    if (!placed.bounds.Intersects(area)) continue;
+    const SDL_Rect clip = ToSdl(placed.clip.Intersection(area));
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (commands[i].kind == DrawCommand::Kind::Text) {
+      DrawText(list.Texts()[commands[i].text], placed);
+    } else {
+      DrawMesh(list, commands[i], box, placed.bounds);
+    }
+  }
+}
+
+// A pop-up's opaque panel hides the screen under it: an area drawn again inside the panel starts
+// with the panel, sparing every layer beneath (the backdrop copy, the figure, the veil). The pixels
+// are the same either way, since a fully opaque pixel drawn over anything is itself.
+void SdlRenderer::RenderDamagedArea(const DrawList& list, const Letterbox& box, const PixelBox& area) {
+  // Smaller covers save less than splitting the area costs in extra passes at its edges.
+  constexpr std::int64_t kMinCoverPixels = 64 * 64;
+  // A whole frame (the first, an exposed window) is left whole: the areas around a cover would
+  // each send most of the frame's commands again, and the driver holds them all at once.
+  const bool mostOfTheOutput = area.Area() * 2 > std::int64_t{box.outputWidth} * box.outputHeight;
+  if (skipCovered_ && box.scale > 0.0f && !mostOfTheOutput) {
+    const std::size_t count = std::min(list.Commands().size(), placed_.size());
+    for (std::size_t i = count; i-- > backdropCount_;) {
+      if (!placed_[i].bounds.Intersects(area)) continue;
+      const PixelBox inner = OpaqueCover(list, box, i).Intersection(area);
+      if (inner.Area() < kMinCoverPixels || inner.Area() * 4 < area.Area()) continue;
+      const SDL_Rect whole = ToSdl(inner);
+      SDL_RenderSetClipRect(renderer_, &whole);
+      DrawCommands(list, box, inner, i, std::numeric_limits<std::size_t>::max());
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      coveredPixels_ += inner.Area();
+      for (const PixelBox& rest : AroundInner(area, inner)) RenderArea(list, box, rest, backdropCount_);
+      return;
+    }
+  }
+  RenderArea(list, box, area, backdropCount_);
+}
+
+const PixelBox& SdlRenderer::OpaqueCover(const DrawList& list, const Letterbox& box, std::size_t index) {
+  if (!coverKnown_[index]) {
+    covers_[index] = WorkOutOpaqueCover(list, box, index);
+    coverKnown_[index] = true;
+  }
+  return covers_[index];
+}
+
+PixelBox SdlRenderer::WorkOutOpaqueCover(const DrawList& list, const Letterbox& box, std::size_t index) {
+  const DrawCommand& command = list.Commands()[index];
+  const Placed& placed = placed_[index];
+  if (command.kind != DrawCommand::Kind::Mesh || placed.bounds.Empty()) return {};
+  FillScratch(list, command, box);
+  UprightQuad quad;
+  if (!FindUprightQuad(quad) || quad.color.a != 255) return {};
+  // A pixel off by a rounding at the quad's edges would show what lies under it: one to spare.
+  const PixelBox onQuad = PixelsWithin(quad.left, quad.right, quad.top, quad.bottom, 1);
+  if (!command.sprite) return onQuad.Intersection(placed.bounds);
+  if (!(quad.u1 > quad.u0) || !(quad.v1 > quad.v0)) return {};
+  // The texture DrawMesh draws: the whole raster, or the part of it this frame shows.
+  const Vec2 pixelSize = command.rasterSize * box.scale;
+  const SdlSpriteCache::Part part = VisiblePart(command, pixelSize, placed.bounds);
+  PixelBox opaque;
+  SDL_Texture* texture = sprites_.Get(command.sprite, pixelSize, part, &opaque);
+  int width = 0;
+  int height = 0;
+  if (!texture || opaque.Empty() || SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0)
+    return {};
+  // The quad's texture coordinates in texels of that texture.
+  float tx0 = quad.u0 * static_cast<float>(width);
+  float tx1 = quad.u1 * static_cast<float>(width);
+  float ty0 = quad.v0 * static_cast<float>(height);
+  float ty1 = quad.v1 * static_cast<float>(height);
+  if (!part.Whole()) {
+    int fullWidth = 0;
+    int fullHeight = 0;
+    SdlSpriteCache::FullRaster(pixelSize, SpriteNaturalSize(command.sprite), fullWidth, fullHeight);
+    tx0 = quad.u0 * static_cast<float>(fullWidth) - static_cast<float>(part.x);
+    tx1 = quad.u1 * static_cast<float>(fullWidth) - static_cast<float>(part.x);
+    ty0 = quad.v0 * static_cast<float>(fullHeight) - static_cast<float>(part.y);
+    ty1 = quad.v1 * static_cast<float>(fullHeight) - static_cast<float>(part.y);
+    // Drawn from a part only as a copy of whole texels; otherwise the whole raster is drawn.
+    const auto whole = [](float v) { return std::abs(v - std::round(v)) < 0.01f; };
+    if (!whole(tx0) || !whole(tx1) || !whole(ty0) || !whole(ty1)) return {};
+  }
+  // Filtering mixes each sample with its neighbours: a texel in from the opaque edge is safe.
+  const auto toX = [&](float texel) {
+    return quad.left + (texel - tx0) * (quad.right - quad.left) / (tx1 - tx0);
+  };
+  const auto toY = [&](float texel) {
+    return quad.top + (texel - ty0) * (quad.bottom - quad.top) / (ty1 - ty0);
+  };
+  const PixelBox onOpaque =
+      PixelsWithin(toX(static_cast<float>(opaque.x0 + 1)), toX(static_cast<float>(opaque.x1 - 1)),
+                   toY(static_cast<float>(opaque.y0 + 1)), toY(static_cast<float>(opaque.y1 - 1)), 1);
+  return onOpaque.Intersection(onQuad).Intersection(placed.bounds);
+}
 
 void SdlRenderer::FillScratch(const DrawList& list, const DrawCommand& command, const Letterbox& box) {
   const auto& indices = list.Indices();

@@ -77,6 +77,12 @@ class SdlRenderer final : public Renderer {
   // Valid until the next frame is drawn.
   std::optional<PixelBox> TextInk(std::size_t command) const;
 
+  // Whether an area drawn again starts at the topmost opaque command covering most of it instead
+  // of under everything (on by default; a test's reference frames turn it off).
+  void SetSkipsCoveredDrawing(bool skip) { skipCovered_ = skip; }
+  // Output pixels of the last frame drawn from a covering command up, not from under everything.
+  std::int64_t LastCoveredPixels() const { return coveredPixels_; }
+
  private:
   // A line of text as placed for this frame (output pixels).
   using PlacedLine = SdlTextCache::PlacedLine;
@@ -101,6 +107,16 @@ class SdlRenderer final : public Renderer {
   // background or, when `from` is not 0, over the backdrop layer holding the commands before it.
   void RenderArea(const DrawList& list, const Letterbox& box, const PixelBox& area, std::size_t from = 0,
                   std::size_t to = std::numeric_limits<std::size_t>::max());
+  // Draws the commands from `from` to `to` that touch `area`, each clipped to it and its own clip.
+  void DrawCommands(const DrawList& list, const Letterbox& box, const PixelBox& area, std::size_t from,
+                    std::size_t to);
+  // Draws a damaged area: where an opaque command covers most of it, that part from the command up
+  // and the rest around it as usual.
+  void RenderDamagedArea(const DrawList& list, const Letterbox& box, const PixelBox& area);
+  // The output pixels that command `index` paints with nothing of what lies under it showing
+  // through (fully opaque, after filtering); empty for most commands. Worked out once a frame.
+  const PixelBox& OpaqueCover(const DrawList& list, const Letterbox& box, std::size_t index);
+  PixelBox WorkOutOpaqueCover(const DrawList& list, const Letterbox& box, std::size_t index);
   // Keeps the backdrop layer in step with the frame: dropped when a command it holds changed,
   // drawn (again) once a longer run of leading commands has settled.
   void UpdateBackdrop(const DrawList& list, const Letterbox& box, const std::vector<Footprint>& frame,
@@ -165,6 +181,10 @@ class SdlRenderer final : public Renderer {
   std::vector<SDL_Vertex> vertexScratch_;
   std::string layoutKey_;
   std::vector<int> indexScratch_;
+  bool skipCovered_ = true;
+  std::vector<PixelBox> covers_;
+  std::vector<bool> coverKnown_;
+  std::int64_t coveredPixels_ = 0;
 };
 
 }  // namespace engine

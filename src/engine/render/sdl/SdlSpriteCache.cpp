@@ -23,6 +23,7 @@
 
 #include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
+#include "engine/render/OpaqueCover.h"
 #include "engine/render/SpriteInfo.h"
 #include "engine/res/SvgTag.h"
 
@@ -208,10 +209,20 @@ SDL_Texture* SdlSpriteCache::ToTexture(const std::string& path, SDL_Surface* sur
   return texture;
 }
 
-SDL_Texture* SdlSpriteCache::Load(const Key& key, Vec2 naturalSize) {
+PixelBox SdlSpriteCache::OpaqueTexels(const SDL_Surface* surface) {
+  if (!surface || !surface->format || surface->format->BytesPerPixel != 4 || surface->format->Amask == 0)
+    return {};
+  if (std::int64_t{surface->w} * surface->h < kMinCoverTexels || surface->pitch % 4 != 0) return {};
+  if (SDL_MUSTLOCK(surface)) return {};
+  return LargestOpaqueRect(static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                           surface->pitch / 4, surface->format->Amask);
+}
+
+SdlSpriteCache::Entry SdlSpriteCache::Load(const Key& key, Vec2 naturalSize) {
   const std::string& path = std::get<0>(key);
   SDL_Surface* surface = Decode(FileBytes(path), key, naturalSize);
-  return ToTexture(path, surface, surface ? nullptr : IMG_GetError());
+  const PixelBox opaque = OpaqueTexels(surface);
+  return {ToTexture(path, surface, surface ? nullptr : IMG_GetError()), frame_, opaque};
 }
 
 void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
@@ -220,6 +231,7 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
     Vec2 naturalSize;
     const std::vector<unsigned char>* bytes = nullptr;
     SDL_Surface* surface = nullptr;
+    PixelBox opaque;
     std::string error;
   };
   std::vector<Job> jobs;
@@ -257,6 +269,7 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
       Job& job = jobs[order[i]];
       job.surface = Decode(job.bytes, job.key, job.naturalSize);
       if (!job.surface) job.error = IMG_GetError();
+      job.opaque = OpaqueTexels(job.surface);
     }
   };
   std::vector<std::thread> pool;
@@ -273,13 +286,13 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
   // Textures belong to the renderer's thread, in the order the frame asked for them.
   for (Job& job : jobs) {
     SDL_Texture* texture = ToTexture(std::get<0>(job.key), job.surface, job.error.c_str());
-    textures_.emplace(std::move(job.key), Entry{texture, frame_});
+    textures_.emplace(std::move(job.key), Entry{texture, frame_, job.opaque});
     rasterised_ = true;
   }
   ReturnFreedMemory();
 }
 
-SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize, const Part& part) {
+SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize, const Part& part, PixelBox* opaque) {
   if (!sprite) return nullptr;
   const std::string path = SpriteFilePath(sprite);
   if (path.empty() || failed_.contains(path)) return nullptr;
@@ -290,10 +303,11 @@ SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize, const Par
   const Key key{path, width, height, vector ? part : Part{}};
   auto it = textures_.find(key);
   if (it == textures_.end()) {
-    it = textures_.emplace(key, Entry{Load(key, SpriteNaturalSize(sprite)), frame_}).first;
+    it = textures_.emplace(key, Load(key, SpriteNaturalSize(sprite))).first;
     rasterised_ = true;
   }
   it->second.lastUsed = frame_;
+  if (opaque) *opaque = it->second.opaque;
   return it->second.texture;
 }
 

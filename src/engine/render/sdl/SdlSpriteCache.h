@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DamageTracker.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -46,7 +47,9 @@ class SdlSpriteCache {
   // The texture for drawing `sprite` over `pixelSize` output pixels; none when it cannot be loaded.
   // With a part, only that part of the raster is made: texel (0, 0) of the texture is texel
   // (part.x, part.y) of the whole raster, and every texel the two share is the same.
-  SDL_Texture* Get(const Sprite* sprite, Vec2 pixelSize, const Part& part = {});
+  // `opaque`, when given, receives the largest rectangle of the texture's texels that are fully
+  // opaque (empty when there is none, or the texture is small).
+  SDL_Texture* Get(const Sprite* sprite, Vec2 pixelSize, const Part& part = {}, PixelBox* opaque = nullptr);
   // What a frame is about to draw: the vector sprites among them not rasterised yet are
   // rasterised at once, side by side on several threads, so a first frame full of new art does
   // not wait for each in turn. Get then finds them; it would make the same textures alone.
@@ -83,10 +86,16 @@ class SdlSpriteCache {
   struct Entry {
     SDL_Texture* texture = nullptr;
     std::int64_t lastUsed = 0;
+    PixelBox opaque;  // in the texture's texels
   };
+  // Below this many texels a raster is not searched for an opaque rectangle: what it could spare
+  // drawing is too small to pay for the search.
+  static constexpr std::int64_t kMinCoverTexels = 64 * 64;
+  // The largest fully opaque rectangle of a decoded image (read before it becomes a texture).
+  static PixelBox OpaqueTexels(const SDL_Surface* surface);
   using Key = std::tuple<std::string, int, int, Part>;
   const std::vector<unsigned char>* FileBytes(const std::string& path);
-  SDL_Texture* Load(const Key& key, Vec2 naturalSize);
+  Entry Load(const Key& key, Vec2 naturalSize);
   // The image of a sprite file, rasterised at width x height when they are not 0 (only `part` of
   // it when that is not whole); none (with the reason in SDL's error) when it cannot be read. Safe
   // on any thread once the bytes are read.
