@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds, for WebAssembly, every C library the game links: SDL2 (its Emscripten video and audio
-# back ends), FreeType, SDL2_ttf, SDL2_image (its own PNG and SVG readers only), SDL2_mixer (WAV
-# only) and SQLite. The sources are Debian's own source packages, fetched with `apt-get source`
-# (which checks them against the signed archive) through a private apt configuration under the
-# build folder; the system's apt setup is never touched. Nothing else is downloaded.
+# back ends; the game mixes its own sounds), FreeType, SDL2_ttf, SDL2_image (its own PNG and SVG
+# readers only) and SQLite. The sources are Debian's own source packages, fetched with
+# `apt-get source` (which checks them against the signed archive) through a private apt
+# configuration under the build folder; the system's apt setup is never touched. Nothing else is
+# downloaded.
 #
 # Everything lands in build/web-deps/ (PULSEGYM_WEB_DEPS to move it): sources in src/, one build
 # folder per library in work/, the installed libraries in prefix/. Each library keeps a stamp of
@@ -25,7 +26,6 @@ declare -A version=(
   [freetype]=2.12.1+dfsg-5+deb12u4
   [libsdl2-ttf]=2.20.1+dfsg-2
   [libsdl2-image]=2.6.3+dfsg-1
-  [libsdl2-mixer]=2.6.2+dfsg-2
   [sqlite3]=3.40.1-2+deb12u2
 )
 # Optimised, without debug information: the game links these into one WebAssembly module.
@@ -277,24 +277,6 @@ build_sdl2_image() {
   mark_built libsdl2-image "$text"
 }
 
-build_sdl2_mixer() {
-  # The game's sounds are WAV, which SDL_mixer reads itself; every decoder library is off.
-  local flags="-DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF"
-  flags+=" -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF"
-  flags+=" -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON"
-  local text
-  text="$(stamp_text libsdl2-mixer "$flags" libsdl2)"
-  if is_current libsdl2-mixer "$text" lib/libSDL2_mixer.a; then
-    log "up to date: SDL2_mixer ${version[libsdl2-mixer]}"
-    return
-  fi
-  local src
-  src="$(fetch_source libsdl2-mixer)"
-  # shellcheck disable=SC2086
-  cmake_build sdl2_mixer "$src" $flags
-  mark_built libsdl2-mixer "$text"
-}
-
 build_sqlite() {
   # One thread, no loadable extensions: the page has neither threads nor a dynamic loader.
   local defines="-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION"
@@ -339,7 +321,6 @@ main() {
   build_freetype
   build_sdl2_ttf
   build_sdl2_image
-  build_sdl2_mixer
   build_sqlite
   log "done in $((SECONDS - started)) s: $prefix"
 }
