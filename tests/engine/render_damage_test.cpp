@@ -378,6 +378,9 @@ engine::DrawList Scene(const Moment& m) {
   list.AddQuad(sprite, {40, 200}, {590, 950}, {630, 950}, {590 + s, 950 - c * 3}, {1, 1, 1, 0.8f});
   if (m.spark)
     list.AddQuad(sprite, {60, 60}, {530 + s, 1010}, {590 + s, 1010}, {530 + s, 1070}, {1, 1, 0.5f, 0.9f});
+  // Above the figure, a badge that the open pop-up's panel hides only in part: its top left
+  // corner stays in sight.
+  list.AddQuad(nullptr, {200, 200}, {120, 1120}, {320, 1120}, {120, 1320}, {0.3f, 0.8f, 0.3f, 1});
   engine::TextRun run;
   run.text = m.counter;
   run.fontSize = 64;
