@@ -378,6 +378,9 @@ engine::DrawList Scene(const Moment& m) {
   list.AddQuad(sprite, {40, 200}, {590, 950}, {630, 950}, {590 + s, 950 - c * 3}, {1, 1, 1, 0.8f});
   if (m.spark)
     list.AddQuad(sprite, {60, 60}, {530 + s, 1010}, {590 + s, 1010}, {530 + s, 1070}, {1, 1, 0.5f, 0.9f});
+  // Above the figure, a badge that the open pop-up's panel hides only in part: its top left
+  // corner stays in sight.
+  list.AddQuad(nullptr, {200, 200}, {120, 1120}, {320, 1120}, {120, 1320}, {0.3f, 0.8f, 0.3f, 1});
   engine::TextRun run;
   run.text = m.counter;
   run.fontSize = 64;
@@ -460,6 +463,8 @@ void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
   engine::Pixels screen;
   std::size_t backdropFrames = 0;
   std::size_t coveredFrames = 0;
+  std::size_t hidingFrames = 0;
+  bool exposedWithPopup = false;
   std::size_t frameNo = 0;
   // The reference draws every layer of every pixel.
   whole.renderer->SetSkipsCoveredDrawing(false);
@@ -468,9 +473,16 @@ void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
     whole.renderer->OnOutputChanged();  // nothing kept: the frame is drawn whole
     whole.renderer->Draw(list);
     const engine::Pixels expected = whole.renderer->ReadPixels();
+    // Once while the pop-up is open the window is uncovered and drawn whole, the screen under the
+    // panel with it.
+    if (moment.popup == 1.0f && !exposedWithPopup) {
+      partial.renderer->OnOutputExposed();
+      exposedWithPopup = true;
+    }
     partial.renderer->Draw(list);
     partial.renderer->Present();
     if (partial.renderer->BackdropCommands() > 0) ++backdropFrames;
+    if (partial.renderer->LastHiddenCommands() > 0) ++hidingFrames;
     if (partial.renderer->LastCoveredPixels() > 0) ++coveredFrames;
     const engine::Pixels canvas = partial.renderer->ReadPixels();
     ASSERT_FALSE(expected.Empty());
@@ -481,6 +493,7 @@ void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
   }
   EXPECT_GT(backdropFrames, 10u) << "the backdrop layer was used";
   EXPECT_GE(coveredFrames, 2u) << "the open pop-up's panel spared drawing the figure under it";
+  EXPECT_GE(hidingFrames, 1u) << "drawn whole, the figure under the open pop-up's panel was left out";
   if (partial.renderer->ShowsChangedAreas()) {
     EXPECT_LT(partial.renderer->LastShownAreas().front().Area(), kOutput.Area() / 4)
         << "the window got parts";

@@ -267,7 +267,10 @@ void SdlRenderer::Draw(const DrawList& list) {
     covers_.assign(placed_.size(), PixelBox{});
     coverKnown_.assign(placed_.size(), false);
     coveredPixels_ = 0;
+    hiddenCommands_ = 0;
+    coversReady_ = skipCovered_ && box.scale > 0.0f;
     for (const PixelBox& area : drawnAreas_) RenderDamagedArea(list, box, area);
+    coversReady_ = false;
     if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     showParts_ = subPresent_ && wholeShown_ && !(drawnAreas_.size() == 1 && drawnAreas_.front() == output);
@@ -440,9 +443,14 @@ void SdlRenderer::DrawCommands(const DrawList& list, const Letterbox& box, const
                                std::size_t from, std::size_t to) {
   const auto& commands = list.Commands();
   const std::size_t end = std::min({to, commands.size(), placed_.size()});
+  if (coversReady_) MarkHidden(list, box, area, from, end);
   for (std::size_t i = from; i < end; ++i) {
     const Placed& placed = placed_[i];
     if (!placed.bounds.Intersects(area)) continue;
+    if (coversReady_ && hidden_[i - from]) {
+      ++hiddenCommands_;
+      continue;
+    }
     const SDL_Rect clip = ToSdl(placed.clip.Intersection(area));
     SDL_RenderSetClipRect(renderer_, &clip);
     if (commands[i].kind == DrawCommand::Kind::Text) {
@@ -450,6 +458,29 @@ void SdlRenderer::DrawCommands(const DrawList& list, const Letterbox& box, const
     } else {
       DrawMesh(list, commands[i], box, placed.bounds);
     }
+  }
+}
+
+// Whatever a command shows of `area` may lie wholly under the opaque part of a later one (the
+// screen under a pop-up's panel): it would be painted over, so it is not drawn at all.
+void SdlRenderer::MarkHidden(const DrawList& list, const Letterbox& box, const PixelBox& area,
+                             std::size_t from, std::size_t end) {
+  // Smaller covers hide too little to be worth checking against.
+  constexpr std::int64_t kMinCoverPixels = 64 * 64;
+  hidden_.assign(end > from ? end - from : 0, false);
+  coversAbove_.clear();
+  for (std::size_t i = end; i-- > from;) {
+    const PixelBox shown = placed_[i].bounds.Intersection(area);
+    if (shown.Empty()) continue;
+    const auto holds = [&shown](const PixelBox& cover) {
+      return cover.x0 <= shown.x0 && cover.y0 <= shown.y0 && shown.x1 <= cover.x1 && shown.y1 <= cover.y1;
+    };
+    if (std::any_of(coversAbove_.begin(), coversAbove_.end(), holds)) {
+      hidden_[i - from] = true;
+      continue;
+    }
+    const PixelBox cover = OpaqueCover(list, box, i).Intersection(area);
+    if (cover.Area() >= kMinCoverPixels) coversAbove_.push_back(cover);
   }
 }
 

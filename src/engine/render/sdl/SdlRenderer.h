@@ -82,6 +82,8 @@ class SdlRenderer final : public Renderer {
   void SetSkipsCoveredDrawing(bool skip) { skipCovered_ = skip; }
   // Output pixels of the last frame drawn from a covering command up, not from under everything.
   std::int64_t LastCoveredPixels() const { return coveredPixels_; }
+  // Commands of the last frame not drawn in an area because a later opaque one hid them there.
+  std::int64_t LastHiddenCommands() const { return hiddenCommands_; }
 
  private:
   // A line of text as placed for this frame (output pixels).
@@ -110,6 +112,10 @@ class SdlRenderer final : public Renderer {
   // Draws the commands from `from` to `to` that touch `area`, each clipped to it and its own clip.
   void DrawCommands(const DrawList& list, const Letterbox& box, const PixelBox& area, std::size_t from,
                     std::size_t to);
+  // Marks in hidden_ the commands from `from` to `end` whose part of `area` a later opaque command
+  // covers whole.
+  void MarkHidden(const DrawList& list, const Letterbox& box, const PixelBox& area, std::size_t from,
+                  std::size_t end);
   // Draws a damaged area: where an opaque command covers most of it, that part from the command up
   // and the rest around it as usual.
   void RenderDamagedArea(const DrawList& list, const Letterbox& box, const PixelBox& area);
@@ -185,6 +191,11 @@ class SdlRenderer final : public Renderer {
   std::vector<PixelBox> covers_;
   std::vector<bool> coverKnown_;
   std::int64_t coveredPixels_ = 0;
+  // This frame's covers are being worked out (only while its damaged areas are drawn).
+  bool coversReady_ = false;
+  std::vector<bool> hidden_;
+  std::vector<PixelBox> coversAbove_;
+  std::int64_t hiddenCommands_ = 0;
 };
 
 }  // namespace engine
