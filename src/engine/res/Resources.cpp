@@ -33,6 +33,9 @@ struct Cache {
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
   std::map<std::string, std::unique_ptr<AudioClipAsset>, std::less<>> clips;
   std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>> parsed;
+  // The resource folder as last given, and where it really is (resolved once, not per file).
+  fs::path rootGiven;
+  fs::path rootResolved;
   bool resetRegistered = false;
 };
 
@@ -178,8 +181,14 @@ bool Resources::IsSafePath(std::string_view path) {
 std::optional<fs::path> Resources::Locate(std::string_view path, ResourceKind kind) {
   if (!IsSafePath(path)) return std::nullopt;
   std::error_code ec;
-  const fs::path root = fs::canonical(Root(), ec);
-  if (ec) return std::nullopt;
+  Cache& cache = TheCache();
+  if (cache.rootResolved.empty() || cache.rootGiven != Root()) {
+    const fs::path resolved = fs::canonical(Root(), ec);
+    if (ec) return std::nullopt;
+    cache.rootGiven = Root();
+    cache.rootResolved = resolved;
+  }
+  const fs::path& root = cache.rootResolved;
   for (std::string_view ext : Extensions(kind)) {
     const fs::path candidate = root / (std::string(path) + std::string(ext));
     if (!fs::is_regular_file(candidate, ec)) continue;
@@ -256,6 +265,8 @@ void Resources::ClearCache() {
   cache.sprites.clear();
   cache.clips.clear();
   cache.parsed.clear();
+  cache.rootGiven.clear();
+  cache.rootResolved.clear();
   cache.resetRegistered = false;
 }
 
