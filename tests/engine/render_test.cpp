@@ -274,6 +274,8 @@ TEST_F(RenderTest, KeptTextLayoutsDrawAsTextsLaidOutAfresh) {
          r.box.x += 37.5f;
          r.box.y -= 120;
        })},
+      {"moved across only", with([](engine::TextRun& r) { r.box.x += 40; })},
+      {"moved down only", with([](engine::TextRun& r) { r.box.y -= 40; })},
       {"narrower", with([](engine::TextRun& r) { r.box.width = 300; })},
       {"centred", with([](engine::TextRun& r) { r.alignment = engine::TextAnchor::MiddleCenter; })},
       {"right below", with([](engine::TextRun& r) { r.alignment = engine::TextAnchor::LowerRight; })},
@@ -328,6 +330,48 @@ TEST_F(RenderTest, KeptTextLayoutsDrawAsTextsLaidOutAfresh) {
   ASSERT_TRUE(fresh);
   fresh->Draw(listOf({base, counter}));
   EXPECT_TRUE(kept->ReadPixels().data == fresh->ReadPixels().data) << "after many counters";
+}
+
+// Layouts are found by a hash of their key; the fields decide. A key that differs in any one of
+// them is not found, not even under the same hash, and keys that share a hash are kept apart.
+TEST(TextCacheTest, ALayoutIsFoundOnlyForAKeyEqualInEveryField) {
+  engine::SdlTextCache cache(nullptr);
+  engine::SdlTextCache::LayoutKey key;
+  for (std::size_t i = 0; i < key.numbers.size(); ++i) key.numbers[i] = static_cast<std::uint32_t>(i * 11);
+  key.font = "Sans";
+  key.text = "Squats";
+  const std::uint64_t hash = engine::SdlTextCache::Hash(key);
+  engine::SdlTextCache::Layout layout;
+  layout.bounds = {1, 2, 3, 4};
+  cache.StoreLayout(key, hash, layout);
+  std::vector<engine::SdlTextCache::LayoutKey> others;
+  for (std::size_t i = 0; i < key.numbers.size(); ++i) {
+    others.push_back(key);
+    others.back().numbers[i] ^= 1;
+  }
+  others.push_back(key);
+  others.back().font = "Serif";
+  others.push_back(key);
+  others.back().text = "Squat";
+  others.push_back(key);
+  others.back().font = "SansSquats";  // the same characters, split otherwise
+  others.back().text = "";
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(engine::SdlTextCache::Hash(others[i]), hash);
+    EXPECT_EQ(cache.FindLayout(others[i], engine::SdlTextCache::Hash(others[i])), nullptr);
+    EXPECT_EQ(cache.FindLayout(others[i], hash), nullptr) << "the same hash, another key";
+  }
+  engine::SdlTextCache::Layout second;
+  second.bounds = {5, 6, 7, 8};
+  cache.StoreLayout(others[3], hash, second);
+  const engine::SdlTextCache::Layout* found = cache.FindLayout(key, hash);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->bounds.x0, 1);
+  found = cache.FindLayout(others[3], hash);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->bounds.x0, 5);
+  EXPECT_EQ(cache.LayoutCount(), 2u);
 }
 
 // The pixels of `texture` drawn alone over a cleared 256x256 software target.

@@ -163,7 +163,6 @@ class SdlRenderer final : public Renderer {
   std::vector<PlacedLine> lines_;
   std::vector<SdlSpriteCache::Wanted> wanted_;
   std::vector<SDL_Vertex> vertexScratch_;
-  std::string layoutKey_;
   std::vector<int> indexScratch_;
 };
 

@@ -41,7 +41,20 @@ void MeasureInk(SDL_Surface* surface, SdlTextCache::Line& line) {
   line.inkHeight = y1 - y0 + 1;
 }
 
+std::uint64_t Mix(std::uint64_t h, std::uint64_t value) {
+  h = (h ^ value) * 0xff51afd7ed558ccdULL;
+  return h ^ (h >> 32);
+}
+
 }  // namespace
+
+std::uint64_t SdlTextCache::Hash(const LayoutKey& key) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+  for (std::size_t i = 0; i + 1 < key.numbers.size(); i += 2)
+    h = Mix(h, (std::uint64_t{key.numbers[i]} << 32) | key.numbers[i + 1]);
+  h = Mix(h, std::hash<std::string_view>{}(key.font));
+  return Mix(h, std::hash<std::string_view>{}(key.text));
+}
 
 SdlTextCache::~SdlTextCache() {
   Clear();
@@ -75,18 +88,22 @@ const SdlTextCache::Line* SdlTextCache::Get(TTF_Font* font, const std::string& t
   return it->second.texture ? &it->second : nullptr;
 }
 
-const SdlTextCache::Layout* SdlTextCache::FindLayout(const std::string& key) {
-  const auto it = layouts_.find(key);
-  if (it == layouts_.end()) return nullptr;
-  it->second.lastUsed = frame_;
+const SdlTextCache::Layout* SdlTextCache::FindLayout(const LayoutKey& key, std::uint64_t hash) {
+  auto [it, end] = layouts_.equal_range(hash);
+  while (it != end && !it->second.Holds(key)) ++it;
+  if (it == end) return nullptr;
+  Layout& layout = it->second.layout;
+  layout.lastUsed = frame_;
   // Its lines are in use as much as if they had been asked for.
-  for (const PlacedLine& placed : it->second.lines) placed.line->lastUsed = frame_;
-  return &it->second;
+  for (const PlacedLine& placed : layout.lines) placed.line->lastUsed = frame_;
+  return &layout;
 }
 
-const SdlTextCache::Layout* SdlTextCache::StoreLayout(std::string key, Layout layout) {
+const SdlTextCache::Layout* SdlTextCache::StoreLayout(const LayoutKey& key, std::uint64_t hash,
+                                                      Layout layout) {
   layout.lastUsed = frame_;
-  return &(layouts_.insert_or_assign(std::move(key), std::move(layout)).first->second);
+  KeptLayout kept{key.numbers, std::string(key.font), std::string(key.text), std::move(layout)};
+  return &layouts_.emplace(hash, std::move(kept))->second.layout;
 }
 
 void SdlTextCache::EndFrame() {
@@ -97,7 +114,8 @@ void SdlTextCache::EndFrame() {
 void SdlTextCache::DropIdle() {
   // A layout was last used no later than its lines, so one idle long enough to have a line dropped
   // is dropped here first.
-  std::erase_if(layouts_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > kIdleFrames; });
+  std::erase_if(layouts_,
+                [this](const auto& entry) { return frame_ - entry.second.layout.lastUsed > kIdleFrames; });
   if (lines_.size() <= kSoftLimit) return;
   for (auto it = lines_.begin(); it != lines_.end();) {
     if (frame_ - it->second.lastUsed > kIdleFrames) {
