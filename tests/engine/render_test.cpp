@@ -332,8 +332,10 @@ TEST_F(RenderTest, KeptTextLayoutsDrawAsTextsLaidOutAfresh) {
   EXPECT_TRUE(kept->ReadPixels().data == fresh->ReadPixels().data) << "after many counters";
 }
 
-// Layouts are found by a hash of their key; the fields decide. A key that differs in any one of
-// them is not found, not even under the same hash, and keys that share a hash are kept apart.
+// Layouts are found by a hash of their key and what each slot found the frame before; the fields
+// decide. A key that differs in any one of them is not found, not even under the same hash or in
+// the same slot, and keys that share a hash are kept apart. A slot never hands out a layout that
+// was dropped.
 TEST(TextCacheTest, ALayoutIsFoundOnlyForAKeyEqualInEveryField) {
   engine::SdlTextCache cache(nullptr);
   engine::SdlTextCache::LayoutKey key;
@@ -341,9 +343,12 @@ TEST(TextCacheTest, ALayoutIsFoundOnlyForAKeyEqualInEveryField) {
   key.font = "Sans";
   key.text = "Squats";
   const std::uint64_t hash = engine::SdlTextCache::Hash(key);
-  engine::SdlTextCache::Layout layout;
-  layout.bounds = {1, 2, 3, 4};
-  cache.StoreLayout(key, hash, layout);
+  const auto layoutAt = [](int x0) {
+    engine::SdlTextCache::Layout layout;
+    layout.bounds = {x0, 0, x0 + 1, 1};
+    return layout;
+  };
+  cache.StoreLayout(0, key, hash, layoutAt(1));
   std::vector<engine::SdlTextCache::LayoutKey> others;
   for (std::size_t i = 0; i < key.numbers.size(); ++i) {
     others.push_back(key);
@@ -359,19 +364,33 @@ TEST(TextCacheTest, ALayoutIsFoundOnlyForAKeyEqualInEveryField) {
   for (std::size_t i = 0; i < others.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_NE(engine::SdlTextCache::Hash(others[i]), hash);
-    EXPECT_EQ(cache.FindLayout(others[i], engine::SdlTextCache::Hash(others[i])), nullptr);
-    EXPECT_EQ(cache.FindLayout(others[i], hash), nullptr) << "the same hash, another key";
+    for (std::size_t slot = 0; slot < 2; ++slot) {
+      EXPECT_EQ(cache.FindLayout(slot, others[i], engine::SdlTextCache::Hash(others[i])), nullptr);
+      EXPECT_EQ(cache.FindLayout(slot, others[i], hash), nullptr) << "the same hash, another key";
+    }
   }
-  engine::SdlTextCache::Layout second;
-  second.bounds = {5, 6, 7, 8};
-  cache.StoreLayout(others[3], hash, second);
-  const engine::SdlTextCache::Layout* found = cache.FindLayout(key, hash);
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->bounds.x0, 1);
-  found = cache.FindLayout(others[3], hash);
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->bounds.x0, 5);
+  cache.StoreLayout(1, others[3], hash, layoutAt(5));
+  for (std::size_t slot = 0; slot < 3; ++slot) {
+    const engine::SdlTextCache::Layout* found = cache.FindLayout(slot, key, hash);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->bounds.x0, 1);
+    found = cache.FindLayout(slot, others[3], hash);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->bounds.x0, 5);
+  }
   EXPECT_EQ(cache.LayoutCount(), 2u);
+
+  // Slot 7 finds the key once, then many other texts come and go until it is dropped.
+  ASSERT_NE(cache.FindLayout(7, key, hash), nullptr);
+  engine::SdlTextCache::LayoutKey counter = key;
+  for (int frame = 0; frame < 400; ++frame) {
+    const std::string text = std::to_string(frame);
+    counter.text = text;
+    cache.StoreLayout(0, counter, engine::SdlTextCache::Hash(counter), layoutAt(frame));
+    cache.EndFrame();
+  }
+  ASSERT_LT(cache.LayoutCount(), 400u) << "idle layouts were dropped";
+  EXPECT_EQ(cache.FindLayout(7, key, hash), nullptr);
 }
 
 // The pixels of `texture` drawn alone over a cleared 256x256 software target.

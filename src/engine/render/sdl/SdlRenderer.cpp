@@ -354,7 +354,7 @@ void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
     if (!placed.clip.Empty()) {
       if (command.kind == DrawCommand::Kind::Text) {
         placed.firstLine = lines_.size();
-        placed.bounds = PlaceText(list.Texts()[command.text], box, placed.outline);
+        placed.bounds = PlaceText(list.Texts()[command.text], command.text, box, placed.outline);
         placed.lineCount = lines_.size() - placed.firstLine;
       } else {
         placed.bounds = MeshBounds(list, command, box);
@@ -627,14 +627,14 @@ bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
   return true;
 }
 
-PixelBox SdlRenderer::PlaceText(const TextRun& run, const Letterbox& box, Vec2& outline) {
+PixelBox SdlRenderer::PlaceText(const TextRun& run, std::size_t slot, const Letterbox& box, Vec2& outline) {
   if (run.scale <= 0.0f || run.color.a <= 0.0f) return {};
   // The outline is drawn offset every way.
   outline = run.outlineColor ? run.outlineDistance * box.scale : Vec2{};
   const SdlTextCache::LayoutKey key = TextLayoutKey(run, box);
   const std::uint64_t hash = SdlTextCache::Hash(key);
-  const SdlTextCache::Layout* layout = texts_.FindLayout(key, hash);
-  if (!layout) layout = texts_.StoreLayout(key, hash, LayOutText(run, box, outline));
+  const SdlTextCache::Layout* layout = texts_.FindLayout(slot, key, hash);
+  if (!layout) layout = texts_.StoreLayout(slot, key, hash, LayOutText(run, box, outline));
   lines_.insert(lines_.end(), layout->lines.begin(), layout->lines.end());
   return layout->bounds;
 }

@@ -66,6 +66,7 @@ void SdlTextCache::Clear() {
   }
   lines_.clear();
   layouts_.clear();
+  recent_.clear();
 }
 
 const SdlTextCache::Line* SdlTextCache::Get(TTF_Font* font, const std::string& text) {
@@ -88,22 +89,30 @@ const SdlTextCache::Line* SdlTextCache::Get(TTF_Font* font, const std::string& t
   return it->second.texture ? &it->second : nullptr;
 }
 
-const SdlTextCache::Layout* SdlTextCache::FindLayout(const LayoutKey& key, std::uint64_t hash) {
+const SdlTextCache::Layout* SdlTextCache::FindLayout(std::size_t slot, const LayoutKey& key,
+                                                     std::uint64_t hash) {
+  if (slot < recent_.size()) {
+    const Recent& recent = recent_[slot];
+    if (recent.kept && recent.hash == hash && recent.kept->Holds(key))
+      return Remember(slot, hash, *recent.kept);
+  }
   auto [it, end] = layouts_.equal_range(hash);
   while (it != end && !it->second.Holds(key)) ++it;
   if (it == end) return nullptr;
-  Layout& layout = it->second.layout;
-  layout.lastUsed = frame_;
-  // Its lines are in use as much as if they had been asked for.
-  for (const PlacedLine& placed : layout.lines) placed.line->lastUsed = frame_;
-  return &layout;
+  return Remember(slot, hash, it->second);
 }
 
-const SdlTextCache::Layout* SdlTextCache::StoreLayout(const LayoutKey& key, std::uint64_t hash,
-                                                      Layout layout) {
-  layout.lastUsed = frame_;
+const SdlTextCache::Layout* SdlTextCache::StoreLayout(std::size_t slot, const LayoutKey& key,
+                                                      std::uint64_t hash, Layout layout) {
   KeptLayout kept{key.numbers, std::string(key.font), std::string(key.text), std::move(layout)};
-  return &layouts_.emplace(hash, std::move(kept))->second.layout;
+  return Remember(slot, hash, layouts_.emplace(hash, std::move(kept))->second);
+}
+
+const SdlTextCache::Layout* SdlTextCache::Remember(std::size_t slot, std::uint64_t hash, KeptLayout& kept) {
+  if (slot >= recent_.size()) recent_.resize(slot + 1);
+  recent_[slot] = {hash, &kept};
+  kept.layout.lastUsed = frame_;
+  return &kept.layout;
 }
 
 void SdlTextCache::EndFrame() {
@@ -112,13 +121,20 @@ void SdlTextCache::EndFrame() {
 }
 
 void SdlTextCache::DropIdle() {
-  // A layout was last used no later than its lines, so one idle long enough to have a line dropped
-  // is dropped here first.
-  std::erase_if(layouts_,
-                [this](const auto& entry) { return frame_ - entry.second.layout.lastUsed > kIdleFrames; });
+  const auto idle = [this](std::int64_t lastUsed) { return frame_ - lastUsed > kIdleFrames; };
+  for (Recent& recent : recent_) {
+    if (recent.kept && idle(recent.kept->layout.lastUsed)) recent.kept = nullptr;
+  }
+  // A layout idle long enough to have a line dropped is dropped here first; the others keep their
+  // lines in use.
+  std::erase_if(layouts_, [&idle](const auto& entry) { return idle(entry.second.layout.lastUsed); });
   if (lines_.size() <= kSoftLimit) return;
+  for (const auto& [hash, kept] : layouts_) {
+    for (const PlacedLine& placed : kept.layout.lines)
+      placed.line->lastUsed = std::max(placed.line->lastUsed, kept.layout.lastUsed);
+  }
   for (auto it = lines_.begin(); it != lines_.end();) {
-    if (frame_ - it->second.lastUsed > kIdleFrames) {
+    if (idle(it->second.lastUsed)) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = lines_.erase(it);
     } else {

@@ -37,7 +37,7 @@ class SdlTextCache {
     int inkY = 0;
     int inkWidth = 0;
     int inkHeight = 0;
-    // When a frame last drew it (bookkeeping, also for lines reached through a layout).
+    // When a frame last asked for it; a layout that holds it keeps it in use as long as itself.
     mutable std::int64_t lastUsed = 0;
   };
 
@@ -73,10 +73,11 @@ class SdlTextCache {
   const Line* Get(TTF_Font* font, const std::string& text);
   // The layout kept for `key`, with its lines kept as well; none when there is none. Valid until the
   // next EndFrame. `hash` is Hash(key), worked out once for both calls; keys that share one are told
-  // apart by their fields.
-  const Layout* FindLayout(const LayoutKey& key, std::uint64_t hash);
+  // apart by their fields. `slot` is the text's place in the frame: most texts stay as they were
+  // from one frame to the next, so what a slot found the frame before is looked at first.
+  const Layout* FindLayout(std::size_t slot, const LayoutKey& key, std::uint64_t hash);
   // Keeps a layout made of lines this frame got, for a key FindLayout did not find.
-  const Layout* StoreLayout(const LayoutKey& key, std::uint64_t hash, Layout layout);
+  const Layout* StoreLayout(std::size_t slot, const LayoutKey& key, std::uint64_t hash, Layout layout);
   void EndFrame();
   void Clear();
   std::size_t LineCount() const { return lines_.size(); }
@@ -99,7 +100,15 @@ class SdlTextCache {
 
   SDL_Renderer* renderer_;
   std::map<std::pair<TTF_Font*, std::string>, Line> lines_;
+  const Layout* Remember(std::size_t slot, std::uint64_t hash, KeptLayout& kept);
+
   std::unordered_multimap<std::uint64_t, KeptLayout> layouts_;
+  // What each slot found last; none once that layout was dropped.
+  struct Recent {
+    std::uint64_t hash = 0;
+    KeptLayout* kept = nullptr;
+  };
+  std::vector<Recent> recent_;
   std::int64_t frame_ = 0;
 };
 
