@@ -24,8 +24,8 @@ namespace engine {
 // Beside the lines it keeps layouts: where a text box's lines went, by a key that holds all that
 // decides it (the text, its face, box and alignment, the letterbox). Breaking and measuring the
 // texts of a screen costs more than drawing the few that changed, so a text that stays as it was
-// is laid out once. Every text of every frame is looked up, so the key is looked for by a hash of
-// its fields, without being put together first.
+// is laid out once. Every text of every frame is looked up: by a hash of the key's fields, and
+// first where the same text was found the frame before.
 class SdlTextCache {
  public:
   struct Line {
@@ -57,8 +57,9 @@ class SdlTextCache {
 
   // Everything that decides a layout: the numbers of the run and of the letterbox (by their bits),
   // the face and the text. It views the run's strings; the cache keeps copies.
+  using KeyNumbers = std::array<std::uint32_t, 20>;
   struct LayoutKey {
-    std::array<std::uint32_t, 20> numbers{};
+    KeyNumbers numbers{};
     std::string_view font;
     std::string_view text;
   };
@@ -89,7 +90,7 @@ class SdlTextCache {
   void DropIdle();
 
   struct KeptLayout {
-    std::array<std::uint32_t, 20> numbers;
+    KeyNumbers numbers;
     std::string font;
     std::string text;
     Layout layout;
@@ -98,10 +99,11 @@ class SdlTextCache {
     }
   };
 
-  SDL_Renderer* renderer_;
-  std::map<std::pair<TTF_Font*, std::string>, Line> lines_;
+  // Notes that `slot` found `kept` this frame.
   const Layout* Remember(std::size_t slot, std::uint64_t hash, KeptLayout& kept);
 
+  SDL_Renderer* renderer_;
+  std::map<std::pair<TTF_Font*, std::string>, Line> lines_;
   std::unordered_multimap<std::uint64_t, KeptLayout> layouts_;
   // What each slot found last; none once that layout was dropped.
   struct Recent {
