@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/render/Prefetch.h"
+
 namespace engine {
 namespace {
 
@@ -91,12 +93,10 @@ const SdlTextCache::Line* SdlTextCache::Get(TTF_Font* font, const std::string& t
 
 const SdlTextCache::Layout* SdlTextCache::FindLayout(std::size_t slot, const LayoutKey& key,
                                                      std::uint64_t hash) {
-  if (slot + 1 < recent_.size() && recent_[slot + 1].kept) {
-    // The next text is most likely found where it was the frame before: its entry starts on its way
-    // from memory while this one is placed, as the frame's drawing has long pushed it out of cache.
-    const auto* next = reinterpret_cast<const char*>(recent_[slot + 1].kept);
-    for (std::size_t offset = 0; offset < sizeof(KeptLayout); offset += 64) __builtin_prefetch(next + offset);
-  }
+  // The next text is most likely found where it was the frame before: its entry is on its way from
+  // memory while this one is placed.
+  if (slot + 1 < recent_.size() && recent_[slot + 1].kept)
+    Prefetch(recent_[slot + 1].kept, sizeof(KeptLayout));
   if (slot < recent_.size()) {
     const Recent& recent = recent_[slot];
     if (recent.kept && recent.hash == hash && recent.kept->Holds(key))
