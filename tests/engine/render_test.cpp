@@ -274,6 +274,8 @@ TEST_F(RenderTest, KeptTextLayoutsDrawAsTextsLaidOutAfresh) {
          r.box.x += 37.5f;
          r.box.y -= 120;
        })},
+      {"moved across only", with([](engine::TextRun& r) { r.box.x += 40; })},
+      {"moved down only", with([](engine::TextRun& r) { r.box.y -= 40; })},
       {"narrower", with([](engine::TextRun& r) { r.box.width = 300; })},
       {"centred", with([](engine::TextRun& r) { r.alignment = engine::TextAnchor::MiddleCenter; })},
       {"right below", with([](engine::TextRun& r) { r.alignment = engine::TextAnchor::LowerRight; })},
@@ -328,6 +330,67 @@ TEST_F(RenderTest, KeptTextLayoutsDrawAsTextsLaidOutAfresh) {
   ASSERT_TRUE(fresh);
   fresh->Draw(listOf({base, counter}));
   EXPECT_TRUE(kept->ReadPixels().data == fresh->ReadPixels().data) << "after many counters";
+}
+
+// Layouts are found by a hash of their key and what each slot found the frame before; the fields
+// decide. A key that differs in any one of them is not found, not even under the same hash or in
+// the same slot, and keys that share a hash are kept apart. A slot never hands out a layout that
+// was dropped.
+TEST(TextCacheTest, ALayoutIsFoundOnlyForAKeyEqualInEveryField) {
+  engine::SdlTextCache cache(nullptr);
+  engine::SdlTextCache::LayoutKey key;
+  for (std::size_t i = 0; i < key.numbers.size(); ++i) key.numbers[i] = static_cast<std::uint32_t>(i * 11);
+  key.font = "Sans";
+  key.text = "Squats";
+  const std::uint64_t hash = engine::SdlTextCache::Hash(key);
+  const auto layoutAt = [](int x0) {
+    engine::SdlTextCache::Layout layout;
+    layout.bounds = {x0, 0, x0 + 1, 1};
+    return layout;
+  };
+  cache.StoreLayout(0, key, hash, layoutAt(1));
+  std::vector<engine::SdlTextCache::LayoutKey> others;
+  for (std::size_t i = 0; i < key.numbers.size(); ++i) {
+    others.push_back(key);
+    others.back().numbers[i] ^= 1;
+  }
+  others.push_back(key);
+  others.back().font = "Serif";
+  others.push_back(key);
+  others.back().text = "Squat";
+  others.push_back(key);
+  others.back().font = "SansSquats";  // the same characters, split otherwise
+  others.back().text = "";
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(engine::SdlTextCache::Hash(others[i]), hash);
+    for (std::size_t slot = 0; slot < 2; ++slot) {
+      EXPECT_EQ(cache.FindLayout(slot, others[i], engine::SdlTextCache::Hash(others[i])), nullptr);
+      EXPECT_EQ(cache.FindLayout(slot, others[i], hash), nullptr) << "the same hash, another key";
+    }
+  }
+  cache.StoreLayout(1, others[3], hash, layoutAt(5));
+  for (std::size_t slot = 0; slot < 3; ++slot) {
+    const engine::SdlTextCache::Layout* found = cache.FindLayout(slot, key, hash);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->bounds.x0, 1);
+    found = cache.FindLayout(slot, others[3], hash);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->bounds.x0, 5);
+  }
+  EXPECT_EQ(cache.LayoutCount(), 2u);
+
+  // Slot 7 finds the key once, then many other texts come and go until it is dropped.
+  ASSERT_NE(cache.FindLayout(7, key, hash), nullptr);
+  engine::SdlTextCache::LayoutKey counter = key;
+  for (int frame = 0; frame < 400; ++frame) {
+    const std::string text = std::to_string(frame);
+    counter.text = text;
+    cache.StoreLayout(0, counter, engine::SdlTextCache::Hash(counter), layoutAt(frame));
+    cache.EndFrame();
+  }
+  ASSERT_LT(cache.LayoutCount(), 400u) << "idle layouts were dropped";
+  EXPECT_EQ(cache.FindLayout(7, key, hash), nullptr);
 }
 
 // The pixels of `texture` drawn alone over a cleared 256x256 software target.

@@ -255,6 +255,81 @@ TEST_F(UiCacheTest, AControlSeesTheGroupsAboveItAsTheyAreNow) {
   EXPECT_EQ(button->TargetGraphic()->StateTint(), button->disabledColor);
 }
 
+// The screen composer lays out the whole scene every frame through a plan it keeps. After any change
+// of the hierarchy's shape it must lay out exactly what a pass from scratch does: nodes that came
+// into a canvas, none that went out of one.
+TEST_F(UiCacheTest, AKeptScenePlanLaysOutWhatAPassFromScratchDoes) {
+  engine::Scene& scene = app.GetScene();
+  Column late = MakeColumn(canvas, "Late");
+  late.view->SetActive(false);
+  engine::UiLayout::ScenePlan plan;
+  engine::UiLayout::Rebuild(scene, plan);
+  // The content spans no height of its parent: its height is all its own.
+  const auto height = [](const Column& c) { return c.content->transform()->sizeDelta.y; };
+  ASSERT_EQ(height(late), 0) << "not laid out while hidden";
+  Column other;  // under a canvas of its own, made later
+  struct Change {
+    std::string what;
+    std::function<void()> apply;
+    std::function<float()> height;
+    float expected;
+  };
+  const std::vector<Change> changes = {
+      {"a column shown after the plan was made", [&] { late.view->SetActive(true); },
+       [&] { return height(late); }, 540},
+      {"a row added to it", [&] { AddRow(late.content->transform(), 50); }, [&] { return height(late); },
+       600},
+      {"its view hidden, then a row resized",
+       [&] {
+         late.view->SetActive(false);
+         engine::UiLayout::Rebuild(scene, plan);
+         late.content->transform()->GetChild(0)->sizeDelta.y = 10;
+       },
+       [&] { return height(late); }, 600},
+      {"a new canvas with a column",
+       [&] {
+         GameObject* root = GameObject::Create("Overlay");
+         root->AddComponent<engine::Canvas>();
+         other = MakeColumn(root->transform(), "Other");
+       },
+       [&] { return height(other); }, 540},
+      {"its group disabled, then a row resized",
+       [&] {
+         other.group->SetEnabled(false);
+         engine::UiLayout::Rebuild(scene, plan);
+         other.content->transform()->GetChild(0)->sizeDelta.y = 10;
+       },
+       [&] { return height(other); }, 540},
+      {"its group enabled again", [&] { other.group->SetEnabled(true); }, [&] { return height(other); }, 450},
+      {"the column taken out of every canvas, then a row resized",
+       [&] {
+         other.view->transform()->SetParent(nullptr);
+         engine::UiLayout::Rebuild(scene, plan);
+         other.content->transform()->GetChild(0)->sizeDelta.y = 100;
+       },
+       [&] { return height(other); }, 450},
+      {"the column put back under the canvas", [&] { other.view->transform()->SetParent(canvas); },
+       [&] { return height(other); }, 540},
+      {"the column queued for destruction, then a row resized",
+       [&] {
+         engine::Destroy(other.view);
+         engine::UiLayout::Rebuild(scene, plan);
+         other.content->transform()->GetChild(0)->sizeDelta.y = 10;
+       },
+       [&] { return height(other); }, 540},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    engine::UiLayout::Rebuild(scene, plan);
+    EXPECT_EQ(change.height(), change.expected);
+    // And a pass from scratch finds nothing left to do.
+    const std::vector<float> kept = Fields(*canvas);
+    engine::UiLayout::Rebuild(scene);
+    EXPECT_EQ(Fields(*canvas), kept);
+  }
+}
+
 // A scroll view keeps the bounds it computed while nothing they are made of changed. After any
 // change it must say what a scroll view computing them for the first time says, in that frame.
 TEST_F(UiCacheTest, AScrollViewsBoundsFollowEveryChangeToWhatTheyAreMadeOf) {

@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Prefetch.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -182,6 +184,16 @@ void CanvasWalker::Draw(const Scene& scene, DrawList& list, Plan& plan) {
 void CanvasWalker::DrawRoot(const Plan::Root& root, DrawList& list, Plan& plan) {
   // Parents come before their children, so each node's state follows from one already worked out.
   for (std::uint32_t i = root.firstNode; i < root.endNode; ++i) {
+    // What a node two steps ahead reads is on its way from memory while this one is drawn: its
+    // transform, and the fields of its drawing components (in their first few cache lines).
+    if (i + 2 < root.endNode) {
+      const Plan::Node& ahead = plan.nodes_[i + 2];
+      Prefetch(ahead.transform, sizeof(Transform));
+      for (std::uint32_t p = ahead.firstPart; p < ahead.endPart; ++p) {
+        const Plan::Part& part = plan.parts_[p];
+        Prefetch(part.graphic ? static_cast<const void*>(part.graphic) : part.drawable, 256);
+      }
+    }
     const Plan::Node& node = plan.nodes_[i];
     Plan::State& state = plan.states_[i];
     if (node.parent < 0) {

@@ -4,7 +4,6 @@
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiLayout.h"
 
 namespace engine {
 namespace {
@@ -25,7 +24,7 @@ void ScreenComposer::Compose(Scene& scene, DrawList& list) {
 void ScreenComposer::ComposeFrame(Scene& scene, DrawList& list) {
   list.Clear();
   WorldDrawer::Draw(scene, list, world_, UnderCanvas);
-  UiLayout::Rebuild(scene);
+  UiLayout::Rebuild(scene, layout_);
   CanvasWalker::Draw(scene, list, canvases_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/WorldDrawer.h"
 #include "engine/ui/CanvasWalker.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ class ScreenComposer {
 
  private:
   WorldDrawer::Plan world_;
+  UiLayout::ScenePlan layout_;
   CanvasWalker::Plan canvases_;
 };
 

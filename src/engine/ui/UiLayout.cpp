@@ -34,20 +34,53 @@ void RebuildNode(Transform& t) {
   ForEachLayoutNode(t, ApplyNode);
 }
 
-void RebuildCanvases(Transform& t) {
+// Calls visit(canvas) for each live canvas with none above it, in hierarchy order.
+template <typename Visit>
+void ForEachTopCanvas(Transform& t, const Visit& visit) {
   GameObject* go = t.gameObject();
   if (Skipped(*go)) return;
-  if (go->GetComponent<Canvas>()) {
-    RebuildNode(t);
+  if (auto* canvas = go->GetComponent<Canvas>()) {
+    visit(*canvas);
     return;
   }
-  for (int i = 0; i < t.childCount(); ++i) RebuildCanvases(*t.GetChild(i));
+  for (int i = 0; i < t.childCount(); ++i) ForEachTopCanvas(*t.GetChild(i), visit);
 }
 
 }  // namespace
 
 void UiLayout::Rebuild(Scene& scene) {
-  for (const auto& root : scene.Roots()) RebuildCanvases(*root->transform());
+  for (const auto& root : scene.Roots())
+    ForEachTopCanvas(*root->transform(), [](Canvas& canvas) { RebuildNode(*canvas.transform()); });
+}
+
+bool UiLayout::PlanHolds(const Scene& scene, const ScenePlan& plan) {
+  if (plan.scene_ != &scene || plan.version_ != scene.StructureVersion()) return false;
+  for (const auto& [canvas, id] : plan.canvases_) {
+    if (Object::Resolve(id) != canvas) return false;
+  }
+  return true;
+}
+
+void UiLayout::MakePlan(Scene& scene, ScenePlan& plan) {
+  plan.steps_.clear();
+  plan.canvases_.clear();
+  plan.scene_ = &scene;
+  plan.version_ = scene.StructureVersion();
+  const auto keep = [&plan](ContentSizeFitter* fitter, LayoutGroup* group) {
+    plan.steps_.push_back({fitter, group});
+  };
+  for (const auto& root : scene.Roots()) {
+    ForEachTopCanvas(*root->transform(), [&](Canvas& canvas) {
+      plan.canvases_.emplace_back(&canvas, canvas.GetId());
+      ForEachLayoutNode(*canvas.transform(), keep);
+    });
+  }
+}
+
+void UiLayout::Rebuild(Scene& scene, ScenePlan& plan) {
+  if (!PlanHolds(scene, plan)) MakePlan(scene, plan);
+  // As with a subtree's plan: applying a layout never changes the shape of the hierarchy.
+  for (const Step& step : plan.steps_) ApplyNode(step.fitter, step.group);
 }
 
 void UiLayout::Rebuild(Transform& root) {
@@ -75,7 +108,7 @@ void UiLayout::Rebuild(Transform& root, Plan& plan) {
   }
   if (!plan.rootActive_) return;
   // Applying a layout moves and sizes rects; it never adds, removes or reorders anything.
-  for (const Plan::Step& step : plan.steps_) ApplyNode(step.fitter, step.group);
+  for (const Step& step : plan.steps_) ApplyNode(step.fitter, step.group);
 }
 
 }  // namespace engine

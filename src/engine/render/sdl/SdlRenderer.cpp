@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -50,26 +51,19 @@ PixelBox Covering(float minX, float minY, float maxX, float maxY) {
           static_cast<int>(std::ceil(maxX)) + 1, static_cast<int>(std::ceil(maxY)) + 1};
 }
 
-template <typename T>
-void AppendBytes(std::string& key, const T& value) {
-  key.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 // Everything that decides where a text's lines go and what they look like, but its colours.
-void TextLayoutKey(const TextRun& run, const Letterbox& box, std::string& key) {
-  key.clear();
-  const bool outlined = run.outlineColor.has_value();
+SdlTextCache::LayoutKey TextLayoutKey(const TextRun& run, const Letterbox& box) {
+  SdlTextCache::LayoutKey key{{}, run.font, run.text};
+  std::size_t n = 0;
   for (const float v :
        {run.scale, run.box.x, run.box.y, run.box.width, run.box.height, run.lineSpacing,
         run.outlineDistance.x, run.outlineDistance.y, box.scale, box.offset.x, box.offset.y, box.reference.y})
-    AppendBytes(key, v);
+    key.numbers[n++] = std::bit_cast<std::uint32_t>(v);
   for (const int v : {run.fontSize, static_cast<int>(run.style), static_cast<int>(run.alignment),
                       static_cast<int>(run.wrap), static_cast<int>(run.truncateVertical),
-                      static_cast<int>(outlined), box.outputWidth, box.outputHeight})
-    AppendBytes(key, v);
-  AppendBytes(key, run.font.size());
-  key += run.font;
-  key += run.text;
+                      static_cast<int>(run.outlineColor.has_value()), box.outputWidth, box.outputHeight})
+    key.numbers[n++] = static_cast<std::uint32_t>(v);
+  return key;
 }
 
 void UseLinearFiltering() {
@@ -367,7 +361,7 @@ void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
     if (!placed.clip.Empty()) {
       if (command.kind == DrawCommand::Kind::Text) {
         placed.firstLine = lines_.size();
-        placed.bounds = PlaceText(list.Texts()[command.text], box, placed.outline);
+        placed.bounds = PlaceText(list.Texts()[command.text], command.text, box, placed.outline);
         placed.lineCount = lines_.size() - placed.firstLine;
       } else {
         placed.bounds = MeshBounds(list, command, box);
@@ -758,13 +752,14 @@ bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
   return true;
 }
 
-PixelBox SdlRenderer::PlaceText(const TextRun& run, const Letterbox& box, Vec2& outline) {
+PixelBox SdlRenderer::PlaceText(const TextRun& run, std::size_t slot, const Letterbox& box, Vec2& outline) {
   if (run.scale <= 0.0f || run.color.a <= 0.0f) return {};
   // The outline is drawn offset every way.
   outline = run.outlineColor ? run.outlineDistance * box.scale : Vec2{};
-  TextLayoutKey(run, box, layoutKey_);
-  const SdlTextCache::Layout* layout = texts_.FindLayout(layoutKey_);
-  if (!layout) layout = texts_.StoreLayout(layoutKey_, LayOutText(run, box, outline));
+  const SdlTextCache::LayoutKey key = TextLayoutKey(run, box);
+  const std::uint64_t hash = SdlTextCache::Hash(key);
+  const SdlTextCache::Layout* layout = texts_.FindLayout(slot, key, hash);
+  if (!layout) layout = texts_.StoreLayout(slot, key, hash, LayOutText(run, box, outline));
   lines_.insert(lines_.end(), layout->lines.begin(), layout->lines.end());
   return layout->bounds;
 }

@@ -101,7 +101,8 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
   void Place(const DrawList& list, const Letterbox& box);
   PixelBox MeshBounds(const DrawList& list, const DrawCommand& command, const Letterbox& box) const;
-  PixelBox PlaceText(const TextRun& run, const Letterbox& box, Vec2& outline);
+  // `slot` is the text's index in the list.
+  PixelBox PlaceText(const TextRun& run, std::size_t slot, const Letterbox& box, Vec2& outline);
   // Breaks and measures a text afresh (PlaceText keeps what this makes).
   SdlTextCache::Layout LayOutText(const TextRun& run, const Letterbox& box, Vec2 outline);
   std::vector<Footprint> Footprints(const DrawList& list) const;
@@ -185,7 +186,6 @@ class SdlRenderer final : public Renderer {
   std::vector<PlacedLine> lines_;
   std::vector<SdlSpriteCache::Wanted> wanted_;
   std::vector<SDL_Vertex> vertexScratch_;
-  std::string layoutKey_;
   std::vector<int> indexScratch_;
   bool skipCovered_ = true;
   std::vector<PixelBox> covers_;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/render/Prefetch.h"
+
 namespace engine {
 namespace {
 
@@ -41,7 +43,20 @@ void MeasureInk(SDL_Surface* surface, SdlTextCache::Line& line) {
   line.inkHeight = y1 - y0 + 1;
 }
 
+std::uint64_t Mix(std::uint64_t h, std::uint64_t value) {
+  h = (h ^ value) * 0xff51afd7ed558ccdULL;
+  return h ^ (h >> 32);
+}
+
 }  // namespace
+
+std::uint64_t SdlTextCache::Hash(const LayoutKey& key) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+  for (std::size_t i = 0; i + 1 < key.numbers.size(); i += 2)
+    h = Mix(h, (std::uint64_t{key.numbers[i]} << 32) | key.numbers[i + 1]);
+  h = Mix(h, std::hash<std::string_view>{}(key.font));
+  return Mix(h, std::hash<std::string_view>{}(key.text));
+}
 
 SdlTextCache::~SdlTextCache() {
   Clear();
@@ -53,6 +68,7 @@ void SdlTextCache::Clear() {
   }
   lines_.clear();
   layouts_.clear();
+  recent_.clear();
 }
 
 const SdlTextCache::Line* SdlTextCache::Get(TTF_Font* font, const std::string& text) {
@@ -75,18 +91,34 @@ const SdlTextCache::Line* SdlTextCache::Get(TTF_Font* font, const std::string& t
   return it->second.texture ? &it->second : nullptr;
 }
 
-const SdlTextCache::Layout* SdlTextCache::FindLayout(const std::string& key) {
-  const auto it = layouts_.find(key);
-  if (it == layouts_.end()) return nullptr;
-  it->second.lastUsed = frame_;
-  // Its lines are in use as much as if they had been asked for.
-  for (const PlacedLine& placed : it->second.lines) placed.line->lastUsed = frame_;
-  return &it->second;
+const SdlTextCache::Layout* SdlTextCache::FindLayout(std::size_t slot, const LayoutKey& key,
+                                                     std::uint64_t hash) {
+  // The next text is most likely found where it was the frame before: its entry is on its way from
+  // memory while this one is placed.
+  if (slot + 1 < recent_.size() && recent_[slot + 1].kept)
+    Prefetch(recent_[slot + 1].kept, sizeof(KeptLayout));
+  if (slot < recent_.size()) {
+    const Recent& recent = recent_[slot];
+    if (recent.kept && recent.hash == hash && recent.kept->Holds(key))
+      return Remember(slot, hash, *recent.kept);
+  }
+  auto [it, end] = layouts_.equal_range(hash);
+  while (it != end && !it->second.Holds(key)) ++it;
+  if (it == end) return nullptr;
+  return Remember(slot, hash, it->second);
 }
 
-const SdlTextCache::Layout* SdlTextCache::StoreLayout(std::string key, Layout layout) {
-  layout.lastUsed = frame_;
-  return &(layouts_.insert_or_assign(std::move(key), std::move(layout)).first->second);
+const SdlTextCache::Layout* SdlTextCache::StoreLayout(std::size_t slot, const LayoutKey& key,
+                                                      std::uint64_t hash, Layout layout) {
+  KeptLayout kept{key.numbers, std::string(key.font), std::string(key.text), std::move(layout)};
+  return Remember(slot, hash, layouts_.emplace(hash, std::move(kept))->second);
+}
+
+const SdlTextCache::Layout* SdlTextCache::Remember(std::size_t slot, std::uint64_t hash, KeptLayout& kept) {
+  if (slot >= recent_.size()) recent_.resize(slot + 1);
+  recent_[slot] = {hash, &kept};
+  kept.layout.lastUsed = frame_;
+  return &kept.layout;
 }
 
 void SdlTextCache::EndFrame() {
@@ -95,12 +127,20 @@ void SdlTextCache::EndFrame() {
 }
 
 void SdlTextCache::DropIdle() {
-  // A layout was last used no later than its lines, so one idle long enough to have a line dropped
-  // is dropped here first.
-  std::erase_if(layouts_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > kIdleFrames; });
+  const auto idle = [this](std::int64_t lastUsed) { return frame_ - lastUsed > kIdleFrames; };
+  for (Recent& recent : recent_) {
+    if (recent.kept && idle(recent.kept->layout.lastUsed)) recent.kept = nullptr;
+  }
+  // A layout idle long enough to have a line dropped is dropped here first; the others keep their
+  // lines in use.
+  std::erase_if(layouts_, [&idle](const auto& entry) { return idle(entry.second.layout.lastUsed); });
   if (lines_.size() <= kSoftLimit) return;
+  for (const auto& [hash, kept] : layouts_) {
+    for (const PlacedLine& placed : kept.layout.lines)
+      placed.line->lastUsed = std::max(placed.line->lastUsed, kept.layout.lastUsed);
+  }
   for (auto it = lines_.begin(); it != lines_.end();) {
-    if (frame_ - it->second.lastUsed > kIdleFrames) {
+    if (idle(it->second.lastUsed)) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = lines_.erase(it);
     } else {
