@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 #include "engine/render/OpaqueCover.h"
 #include "engine/render/SpriteInfo.h"
@@ -58,7 +58,7 @@ SdlTextCache::LayoutKey TextLayoutKey(const TextRun& run, const Letterbox& box) 
   for (const float v :
        {run.scale, run.box.x, run.box.y, run.box.width, run.box.height, run.lineSpacing,
         run.outlineDistance.x, run.outlineDistance.y, box.scale, box.offset.x, box.offset.y, box.reference.y})
-    key.numbers[n++] = std::bit_cast<std::uint32_t>(v);
+    key.numbers[n++] = BitCast<std::uint32_t>(v);
   for (const int v : {run.fontSize, static_cast<int>(run.style), static_cast<int>(run.alignment),
                       static_cast<int>(run.wrap), static_cast<int>(run.truncateVertical),
                       static_cast<int>(run.outlineColor.has_value()), box.outputWidth, box.outputHeight})
