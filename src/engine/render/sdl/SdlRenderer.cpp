@@ -459,8 +459,6 @@ void SdlRenderer::DrawCommands(const DrawList& list, const Letterbox& box, const
 // screen under a pop-up's panel): it would be painted over, so it is not drawn at all.
 void SdlRenderer::MarkHidden(const DrawList& list, const Letterbox& box, const PixelBox& area,
                              std::size_t from, std::size_t end) {
-  // Smaller covers hide too little to be worth checking against.
-  constexpr std::int64_t kMinCoverPixels = 64 * 64;
   hidden_.assign(end > from ? end - from : 0, false);
   coversAbove_.clear();
   for (std::size_t i = end; i-- > from;) {
@@ -482,8 +480,6 @@ void SdlRenderer::MarkHidden(const DrawList& list, const Letterbox& box, const P
 // with the panel, sparing every layer beneath (the backdrop copy, the figure, the veil). The pixels
 // are the same either way, since a fully opaque pixel drawn over anything is itself.
 void SdlRenderer::RenderDamagedArea(const DrawList& list, const Letterbox& box, const PixelBox& area) {
-  // Smaller covers save less than splitting the area costs in extra passes at its edges.
-  constexpr std::int64_t kMinCoverPixels = 64 * 64;
   // A whole frame (the first, an exposed window) is left whole: the areas around a cover would
   // each send most of the frame's commands again, and the driver holds them all at once.
   const bool mostOfTheOutput = area.Area() * 2 > std::int64_t{box.outputWidth} * box.outputHeight;

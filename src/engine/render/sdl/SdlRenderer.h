@@ -187,6 +187,9 @@ class SdlRenderer final : public Renderer {
   std::vector<SdlSpriteCache::Wanted> wanted_;
   std::vector<SDL_Vertex> vertexScratch_;
   std::vector<int> indexScratch_;
+  // Covers smaller than this are not used: they would spare less than the extra passes at the
+  // edges of the areas split around them cost, or hide too little to be worth checking against.
+  static constexpr std::int64_t kMinCoverPixels = 64 * 64;
   bool skipCovered_ = true;
   std::vector<PixelBox> covers_;
   std::vector<bool> coverKnown_;
