@@ -66,6 +66,12 @@ SdlTextCache::LayoutKey TextLayoutKey(const TextRun& run, const Letterbox& box) 
   return key;
 }
 
+// Whether a texture coordinate, in texels, falls on a texel's edge (up to float rounding): a quad
+// whose corners all do is drawn as a copy of whole texels.
+bool OnTexelEdge(float texels) {
+  return std::abs(texels - std::round(texels)) < 0.01f;
+}
+
 void UseLinearFiltering() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
 }
@@ -543,8 +549,7 @@ PixelBox SdlRenderer::WorkOutOpaqueCover(const DrawList& list, const Letterbox& 
     ty0 = quad.v0 * static_cast<float>(fullHeight) - static_cast<float>(part.y);
     ty1 = quad.v1 * static_cast<float>(fullHeight) - static_cast<float>(part.y);
     // Drawn from a part only as a copy of whole texels; otherwise the whole raster is drawn.
-    const auto whole = [](float v) { return std::abs(v - std::round(v)) < 0.01f; };
-    if (!whole(tx0) || !whole(tx1) || !whole(ty0) || !whole(ty1)) return {};
+    if (!OnTexelEdge(tx0) || !OnTexelEdge(tx1) || !OnTexelEdge(ty0) || !OnTexelEdge(ty1)) return {};
   }
   // Filtering mixes each sample with its neighbours: a texel in from the opaque edge is safe.
   const auto toX = [&](float texel) {
@@ -589,11 +594,10 @@ SdlSpriteCache::Part SdlRenderer::VisiblePart(const DrawCommand& command, Vec2 p
   UprightQuad quad;
   if (whole < kMinTexels || !FindUprightQuad(quad) || !(quad.u1 > quad.u0) || !(quad.v1 > quad.v0)) return {};
   // Only a quad drawn as a copy of whole texels (as DrawUprightQuad draws it) can use a part.
-  const auto wholeTexels = [](float value) { return std::abs(value - std::round(value)) < 0.01f; };
-  if (!wholeTexels(quad.u0 * static_cast<float>(width)) ||
-      !wholeTexels(quad.u1 * static_cast<float>(width)) ||
-      !wholeTexels(quad.v0 * static_cast<float>(height)) ||
-      !wholeTexels(quad.v1 * static_cast<float>(height)))
+  if (!OnTexelEdge(quad.u0 * static_cast<float>(width)) ||
+      !OnTexelEdge(quad.u1 * static_cast<float>(width)) ||
+      !OnTexelEdge(quad.v0 * static_cast<float>(height)) ||
+      !OnTexelEdge(quad.v1 * static_cast<float>(height)))
     return {};
   const float texelsPerPixelX = (quad.u1 - quad.u0) * static_cast<float>(width) / (quad.right - quad.left);
   const float texelsPerPixelY = (quad.v1 - quad.v0) * static_cast<float>(height) / (quad.bottom - quad.top);
@@ -723,8 +727,7 @@ bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
   const float sx = quad.u0 * static_cast<float>(width), sy = quad.v0 * static_cast<float>(height);
   const float sw = (quad.u1 - quad.u0) * static_cast<float>(width),
               sh = (quad.v1 - quad.v0) * static_cast<float>(height);
-  const auto whole = [](float value) { return std::abs(value - std::round(value)) < 0.01f; };
-  if (!whole(sx) || !whole(sy) || !whole(sw) || !whole(sh)) return false;
+  if (!OnTexelEdge(sx) || !OnTexelEdge(sy) || !OnTexelEdge(sw) || !OnTexelEdge(sh)) return false;
   SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
                static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
   // A source reaching past the texture (a part of a larger raster) keeps to the texels it has, and
