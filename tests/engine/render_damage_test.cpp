@@ -316,14 +316,17 @@ class PartialRedrawTest : public ::testing::Test {
       if (window) SDL_DestroyWindow(window);
     }
   };
-  // `vsync` asks for a renderer synced to the display, which keeps its frames in a canvas.
-  static void Open(Window& w, bool vsync = false) {
+  using Drawing = engine::SdlRenderer::WindowDrawing;
+  // `vsync` asks for a GL renderer synced to the display, which keeps its frames in a canvas.
+  static void Open(Window& w, bool vsync = false, Drawing drawing = Drawing::kSoftware) {
     w.window = SDL_CreateWindow("damage", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
     ASSERT_TRUE(w.window) << SDL_GetError();
-    w.renderer = engine::SdlRenderer::ForWindow(w.window, vsync);
+    w.renderer = engine::SdlRenderer::ForWindow(w.window, vsync, vsync ? Drawing::kAccelerated : drawing);
     ASSERT_TRUE(w.renderer);
   }
-  void PlayAndCompareEveryFrame(bool vsync);
+  void PlayAndCompareEveryFrame(bool vsync, Drawing drawing);
+  void FramesEndAsTheLastFrameDrawnWhole(Drawing drawing);
+  void AFrameInPartsMatchesItDrawnWhole(Drawing drawing);
 
   // A backdrop, a sprite and a rotated bar that the frames move, a text that changes, and a
   // faded veil over all of it.
@@ -394,6 +397,16 @@ engine::DrawList Scene(const Moment& m) {
     const float half = 400 * m.popup;
     list.AddQuad(sprite, {800, 600}, {540 - half, 960 - half * 0.75f}, {540 + half, 960 - half * 0.75f},
                  {540 - half, 960 + half * 0.75f}, {1, 1, 1, m.popup});
+    // The panel's title grows with it, its glyphs drawn scaled, reaching past the veil's changes
+    // into the screen beside the panel.
+    engine::TextRun title;
+    title.text = "DAY 14";
+    title.fontSize = 72;
+    title.scale = m.popup;
+    title.color = {0.2f, 0.2f, 0.6f, 1};
+    title.box = {540 - 500 * m.popup, 880, 1000 * m.popup, 140 * m.popup};
+    title.alignment = engine::TextAnchor::MiddleCenter;
+    list.AddText(title);
   }
   return list;
 }
@@ -425,11 +438,11 @@ int Differing(const engine::Pixels& a, const engine::Pixels& b) {
 // Plays a sequence of moments in a window whose renderer redraws only what changed (`vsync`: the
 // renderer that keeps its frames in a canvas, else the one that draws into the back buffer where
 // the driver allows) and checks every frame, as drawn and as shown, against it drawn whole.
-void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
+void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync, Drawing drawing) {
   Window partial;
   Window whole;
-  Open(partial, vsync);
-  Open(whole);
+  Open(partial, vsync, drawing);
+  Open(whole, false, vsync ? Drawing::kAccelerated : drawing);
   if (!partial.renderer->RedrawsChangedAreas()) GTEST_SKIP() << "renderer draws whole frames";
 
   std::vector<Moment> moments;
@@ -447,8 +460,8 @@ void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
   }
   m.spark = false;  // and goes
   moments.push_back(m);
-  for (float open :
-       {0.1f, 0.4f, 0.7f, 1.0f, 1.0f, 1.0f, 1.0f, 0.6f, 0.2f, 0.0f}) {  // a pop-up opens and closes
+  for (float open : {0.1f, 0.4f, 0.7f, 0.7f, 0.7f, 1.0f, 1.0f, 1.0f, 1.0f, 0.6f, 0.2f,
+                     0.0f}) {  // a pop-up opens (pausing half open) and closes
     m.popup = open;
     m.limb += 0.1f;
     moments.push_back(m);
@@ -501,19 +514,31 @@ void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync) {
 }
 
 TEST_F(PartialRedrawTest, EveryFrameOfAPlayedSequenceMatchesTheSameFrameDrawnWhole) {
-  PlayAndCompareEveryFrame(false);
+  PlayAndCompareEveryFrame(false, Drawing::kSoftware);
+}
+
+TEST_F(PartialRedrawTest, EveryFrameOfAPlayedSequenceMatchesTheSameFrameDrawnWholeWithGl) {
+  PlayAndCompareEveryFrame(false, Drawing::kAccelerated);
 }
 
 TEST_F(PartialRedrawTest, EveryFrameOfAPlayedSequenceMatchesTheSameFrameDrawnWholeThroughACanvas) {
-  PlayAndCompareEveryFrame(true);
+  PlayAndCompareEveryFrame(true, Drawing::kAccelerated);
 }
 
 // Sprites that move, overlap and leave the screen, drawn frame after frame straight into the back
 // buffer: the frame it holds and the picture the window was sent are the last frame drawn whole,
 // also across an exposed window and a frame that changed nothing.
 TEST_F(PartialRedrawTest, FramesDrawnIntoTheBackBufferEndAsTheLastFrameDrawnWhole) {
+  FramesEndAsTheLastFrameDrawnWhole(Drawing::kAccelerated);
+}
+
+TEST_F(PartialRedrawTest, FramesDrawnIntoTheWindowSurfaceEndAsTheLastFrameDrawnWhole) {
+  FramesEndAsTheLastFrameDrawnWhole(Drawing::kSoftware);
+}
+
+void PartialRedrawTest::FramesEndAsTheLastFrameDrawnWhole(Drawing drawing) {
   Window partial;
-  Open(partial);
+  Open(partial, false, drawing);
   if (!partial.renderer->DrawsIntoBackBuffer())
     GTEST_SKIP() << "the window is not shown from its back buffer";
 
@@ -562,7 +587,7 @@ TEST_F(PartialRedrawTest, FramesDrawnIntoTheBackBufferEndAsTheLastFrameDrawnWhol
   EXPECT_GT(inParts, kFrames / 2) << "most frames were sent in parts";
 
   Window whole;
-  Open(whole);
+  Open(whole, false, drawing);
   const engine::DrawList last = frame(kFrames - 1);
   whole.renderer->Draw(last);
   const engine::Pixels expected = whole.renderer->ReadPixels();
@@ -570,6 +595,7 @@ TEST_F(PartialRedrawTest, FramesDrawnIntoTheBackBufferEndAsTheLastFrameDrawnWhol
   EXPECT_EQ(Differing(partial.renderer->ReadPixels(), expected), 0) << "the back buffer holds the last frame";
   EXPECT_EQ(Differing(screen, expected), 0) << "the window shows the last frame";
 
+  if (drawing != Drawing::kAccelerated) return;
   // A frame the canvas renderer draws whole looks the same.
   Window canvas;
   Open(canvas, true);
@@ -579,10 +605,18 @@ TEST_F(PartialRedrawTest, FramesDrawnIntoTheBackBufferEndAsTheLastFrameDrawnWhol
 }
 
 TEST_F(PartialRedrawTest, AFrameDrawnInPartsMatchesTheSameFrameDrawnWhole) {
+  AFrameInPartsMatchesItDrawnWhole(Drawing::kSoftware);
+}
+
+TEST_F(PartialRedrawTest, AFrameDrawnInPartsMatchesTheSameFrameDrawnWholeWithGl) {
+  AFrameInPartsMatchesItDrawnWhole(Drawing::kAccelerated);
+}
+
+void PartialRedrawTest::AFrameInPartsMatchesItDrawnWhole(Drawing drawing) {
   Window partial;
   Window whole;
-  Open(partial);
-  Open(whole);
+  Open(partial, false, drawing);
+  Open(whole, false, drawing);
   if (!partial.renderer->RedrawsChangedAreas()) GTEST_SKIP() << "renderer draws whole frames";
 
   partial.renderer->Draw(Frame(0, "1,234"));

@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <string_view>
 
 #include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 #include "engine/render/OpaqueCover.h"
+#include "engine/render/QuadRaster.h"
 #include "engine/render/SpriteInfo.h"
 #include "engine/render/TextLayout.h"
 
@@ -137,17 +141,62 @@ void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::vector<int>& in
 
 }  // namespace
 
+SdlRenderer::WindowDrawing SdlRenderer::PreferredWindowDrawing(bool vsync) {
+  // Only GL waits for the display.
+  if (vsync) return WindowDrawing::kAccelerated;
+  // SDL's own setting (SDL_RENDER_DRIVER) names the renderer the player wants.
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER); driver && *driver)
+    return std::string_view(driver) == "software" ? WindowDrawing::kSoftware : WindowDrawing::kAccelerated;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // Without a graphics device GL is itself drawn on the processor, through a general rasteriser
+  // that costs more per pixel, memory and start-up than SDL's blitter drawing the same frames
+  // straight into the window.
+  if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE"); forced && std::string_view(forced) == "1")
+    return WindowDrawing::kSoftware;
+  std::error_code error;
+  const bool device =
+      std::filesystem::exists("/dev/dri", error) || std::filesystem::exists("/dev/nvidiactl", error);
+  return device ? WindowDrawing::kAccelerated : WindowDrawing::kSoftware;
+#else
+  return WindowDrawing::kAccelerated;
+#endif
+}
+
 std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsync) {
+  return ForWindow(window, vsync, PreferredWindowDrawing(vsync));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsync, WindowDrawing drawing) {
   UseLinearFiltering();
-  Uint32 flags = SDL_RENDERER_ACCELERATED;
-  if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  SDL_Renderer* renderer = nullptr;
+  if (drawing == WindowDrawing::kSoftware) {
+    // The window's surface must be plain memory the renderer draws into; SDL would otherwise back
+    // it with a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) Log::Warning(std::string("no software renderer for the window: ") + SDL_GetError());
+  }
+  if (!renderer) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer = SDL_CreateRenderer(window, -1, flags);
+  }
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     Log::Error(std::string("no renderer for the window: ") + SDL_GetError());
     return nullptr;
   }
   auto result = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+  if (result->software_) {
+    // The window's surface keeps its pixels between frames: the changed areas are drawn straight
+    // into it and sent on their own.
+    result->subPresent_ = SubBufferPresenter::Find(renderer);
+    result->partial_ = result->subPresent_ != nullptr;
+    result->direct_ = result->partial_;
+    result->ownQuads_ = true;
+    result->sprites_.KeepTexels(true);
+    return result;
+  }
   result->partial_ = CanRedrawParts(renderer);
   // Showing parts skips the swap, which is what waits for vsync.
   if (result->partial_ && !vsync) result->subPresent_ = SubBufferPresenter::Find(renderer);
@@ -182,6 +231,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
 SdlRenderer::~SdlRenderer() {
   // Textures belong to the renderer: free them before it goes.
   DropCanvas();
+  DropQuadScratch();
   sprites_.Clear();
   texts_.Clear();
   SDL_DestroyRenderer(renderer_);
@@ -204,6 +254,7 @@ Letterbox SdlRenderer::CurrentLetterbox() const {
 void SdlRenderer::OnOutputChanged() {
   // A lost device takes the canvas's pixels (and maybe the canvas) with it.
   DropCanvas();
+  DropQuadScratch();
   wholeShown_ = false;
   damage_.Invalidate();
   sprites_.Clear();
@@ -215,6 +266,13 @@ void SdlRenderer::OnOutputExposed() {
   // The back buffer should have kept its pixels, but a window shown afresh, moved or resized may
   // come with new buffers: drawing it all again is cheap next to showing a broken frame.
   if (direct_) damage_.Invalidate();
+}
+
+void SdlRenderer::DropQuadScratch() {
+  if (quadScratch_) SDL_DestroyTexture(quadScratch_);
+  quadScratch_ = nullptr;
+  quadScratchWidth_ = 0;
+  quadScratchHeight_ = 0;
 }
 
 void SdlRenderer::DropCanvas() {
@@ -262,6 +320,7 @@ void SdlRenderer::Draw(const DrawList& list) {
     UpdateBackdrop(list, box, frame, setting);
     drawnAreas_ = damage_.Update(std::move(frame), setting, output);
     backdropPlan_.Observe(damage_.UnchangedPrefix());
+    if (ownQuads_) WidenAreasOverScaledText();
     PrepareSprites(list, box);
     SDL_SetRenderTarget(renderer_, canvas_);
     covers_.assign(placed_.size(), PixelBox{});
@@ -283,6 +342,45 @@ void SdlRenderer::Draw(const DrawList& list) {
   }
   sprites_.EndFrame();
   texts_.EndFrame();
+}
+
+// SDL's software renderer samples a scaled copy differently when it is clipped, so a text drawn
+// scaled (a pop-up growing) is drawn whole into any area it reaches: the area grows over it, and
+// areas that come to overlap merge.
+void SdlRenderer::WidenAreasOverScaledText() {
+  scaledTexts_.clear();
+  for (std::size_t i = backdropCount_; i < placed_.size(); ++i) {
+    const Placed& placed = placed_[i];
+    if (placed.lineCount == 0 || placed.bounds.Empty()) continue;
+    const auto scaled = [](const PlacedLine& p) {
+      return static_cast<int>(p.width) != p.line->width || static_cast<int>(p.height) != p.line->height;
+    };
+    const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(placed.firstLine);
+    if (std::any_of(first, first + static_cast<std::ptrdiff_t>(placed.lineCount), scaled))
+      scaledTexts_.push_back(placed.bounds);
+  }
+  if (scaledTexts_.empty()) return;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (PixelBox& area : drawnAreas_) {
+      for (const PixelBox& text : scaledTexts_) {
+        if (!area.Intersects(text) || area.Union(text) == area) continue;
+        area = area.Union(text);
+        changed = true;
+      }
+    }
+    for (std::size_t i = 0; i < drawnAreas_.size(); ++i) {
+      for (std::size_t j = i + 1; j < drawnAreas_.size();) {
+        if (!drawnAreas_[i].Intersects(drawnAreas_[j])) {
+          ++j;
+          continue;
+        }
+        drawnAreas_[i] = drawnAreas_[i].Union(drawnAreas_[j]);
+        drawnAreas_.erase(drawnAreas_.begin() + static_cast<std::ptrdiff_t>(j));
+        changed = true;
+      }
+    }
+  }
 }
 
 void SdlRenderer::PrepareSprites(const DrawList& list, const Letterbox& box) {
@@ -489,7 +587,10 @@ void SdlRenderer::RenderDamagedArea(const DrawList& list, const Letterbox& box, 
   // A whole frame (the first, an exposed window) is left whole: the areas around a cover would
   // each send most of the frame's commands again, and the driver holds them all at once.
   const bool mostOfTheOutput = area.Area() * 2 > std::int64_t{box.outputWidth} * box.outputHeight;
-  if (skipCovered_ && box.scale > 0.0f && !mostOfTheOutput) {
+  // The parts around a cover would clip a scaled text the whole frame draws unclipped.
+  const bool scaledText = std::any_of(scaledTexts_.begin(), scaledTexts_.end(),
+                                      [&area](const PixelBox& text) { return text.Intersects(area); });
+  if (skipCovered_ && box.scale > 0.0f && !mostOfTheOutput && !scaledText) {
     const std::size_t count = std::min(list.Commands().size(), placed_.size());
     for (std::size_t i = count; i-- > backdropCount_;) {
       if (!placed_[i].bounds.Intersects(area)) continue;
@@ -633,7 +734,7 @@ void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, con
   if (command.sprite) {
     const Vec2 pixelSize = command.rasterSize * box.scale;
     part = VisiblePart(command, pixelSize, visible);
-    texture = sprites_.Get(command.sprite, pixelSize, part);
+    texture = sprites_.Get(command.sprite, pixelSize, part, nullptr, &texels_);
     if (!texture) return;  // an unreadable sprite shows nothing rather than a blank block
   }
   if (!part.Whole()) {
@@ -651,13 +752,14 @@ void SdlRenderer::DrawMesh(const DrawList& list, const DrawCommand& command, con
       v.tex_coord.y = (v.tex_coord.y * static_cast<float>(height) - static_cast<float>(part.y)) /
                       static_cast<float>(partHeight);
     }
-    if (DrawUprightQuad(texture)) return;
+    if (DrawQuad(texture)) return;
     // Not drawn as a copy after all: the whole raster, drawn as triangles.
     FillScratch(list, command, box);
-    texture = sprites_.Get(command.sprite, command.rasterSize * box.scale);
+    texture = sprites_.Get(command.sprite, command.rasterSize * box.scale, {}, nullptr, &texels_);
     if (!texture) return;
   }
-  if (DrawUprightQuad(texture)) return;
+  if (!command.sprite) texels_ = {};
+  if (DrawQuad(texture)) return;
   if (software_) SplitLargeTriangles(vertexScratch_, indexScratch_, kSoftwareMaxEdge);
   SDL_RenderGeometry(renderer_, texture, vertexScratch_.data(), static_cast<int>(vertexScratch_.size()),
                      indexScratch_.data(), static_cast<int>(indexScratch_.size()));
@@ -705,6 +807,122 @@ bool SdlRenderer::FindUprightQuad(UprightQuad& quad) const {
       return false;
   }
   quad = {left, right, top, bottom, u0, u1, v0, v1, first.color};
+  return true;
+}
+
+bool SdlRenderer::DrawQuad(SDL_Texture* texture) {
+  if (!ownQuads_) return DrawUprightQuad(texture);
+  UprightQuad upright;
+  if (FindUprightQuad(upright)) {
+    if (!texture) return DrawUprightQuad(texture);
+    if (DrawsAsExactCopy(upright, texture)) return DrawExactCopy(upright, texture);
+  }
+  return DrawOwnQuad(texture);
+}
+
+bool SdlRenderer::DrawExactCopy(const UprightQuad& quad, SDL_Texture* texture) {
+  int width = 0;
+  int height = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return false;
+  // In whole pixels: SDL would cut a fractional size down and scale the copy by a pixel.
+  const SDL_Rect src{static_cast<int>(std::lround(quad.u0 * static_cast<float>(width))),
+                     static_cast<int>(std::lround(quad.v0 * static_cast<float>(height))),
+                     static_cast<int>(std::lround((quad.u1 - quad.u0) * static_cast<float>(width))),
+                     static_cast<int>(std::lround((quad.v1 - quad.v0) * static_cast<float>(height)))};
+  const SDL_Rect dst{static_cast<int>(std::lround(quad.left)), static_cast<int>(std::lround(quad.top)), src.w,
+                     src.h};
+  SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
+  SDL_SetTextureAlphaMod(texture, quad.color.a);
+  SDL_RenderCopy(renderer_, texture, &src, &dst);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
+}
+
+// A copy whose every texel lands on one whole pixel: SDL's blitter does it exactly as fast as a
+// copy can be, and the same wherever it is clipped.
+bool SdlRenderer::DrawsAsExactCopy(const UprightQuad& quad, SDL_Texture* texture) const {
+  int width = 0;
+  int height = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return false;
+  const float sx = quad.u0 * static_cast<float>(width), sy = quad.v0 * static_cast<float>(height);
+  const float sw = (quad.u1 - quad.u0) * static_cast<float>(width),
+              sh = (quad.v1 - quad.v0) * static_cast<float>(height);
+  if (!OnTexelEdge(sx) || !OnTexelEdge(sy) || !OnTexelEdge(sw) || !OnTexelEdge(sh)) return false;
+  if (!OnTexelEdge(quad.left) || !OnTexelEdge(quad.top)) return false;
+  if (std::abs(quad.right - quad.left - sw) > 0.01f || std::abs(quad.bottom - quad.top - sh) > 0.01f)
+    return false;
+  // Whole texels of the texture only: a part reaching past it is drawn by our own quads.
+  return std::lround(sx) >= 0 && std::lround(sy) >= 0 && std::lround(sx + sw) <= width &&
+         std::lround(sy + sh) <= height;
+}
+
+bool SdlRenderer::DrawOwnQuad(SDL_Texture* texture) {
+  if (vertexScratch_.size() != 4 || indexScratch_.size() != 6) return false;
+  if (texture && !texels_.pixels) return false;
+  const SDL_Color c = vertexScratch_[0].color;
+  std::array<QuadCorner, 4> corners;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const SDL_Vertex& v = vertexScratch_[i];
+    if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != c.a) return false;
+    corners[i] = {{v.position.x, v.position.y}, {v.tex_coord.x, v.tex_coord.y}};
+  }
+  std::array<int, 6> indices;
+  std::copy(indexScratch_.begin(), indexScratch_.end(), indices.begin());
+  const std::optional<AffineQuad> quad = FindAffineQuad(corners, indices);
+  if (!quad) return false;
+  if (c.a == 0) return true;
+  float minX = std::numeric_limits<float>::max();
+  float minY = minX;
+  float maxX = std::numeric_limits<float>::lowest();
+  float maxY = maxX;
+  for (const QuadCorner& corner : corners) {
+    minX = std::min(minX, corner.position.x);
+    minY = std::min(minY, corner.position.y);
+    maxX = std::max(maxX, corner.position.x);
+    maxY = std::max(maxY, corner.position.y);
+  }
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  PixelBox area = Covering(minX, minY, maxX, maxY).Intersection({0, 0, outputWidth, outputHeight});
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    area = area.Intersection(ToBox(clip));
+  }
+  if (area.Empty()) return true;
+  const int width = area.x1 - area.x0;
+  const int height = area.y1 - area.y0;
+  if (!EnsureQuadScratch(width, height)) return false;
+  const SDL_Rect part{0, 0, width, height};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(quadScratch_, &part, &pixels, &pitch) != 0) return false;
+  const std::uint32_t color = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
+                              (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+  RasterQuad(*quad, color, texture ? &texels_ : nullptr, area, static_cast<std::uint32_t*>(pixels),
+             pitch / 4);
+  SDL_UnlockTexture(quadScratch_);
+  const SDL_Rect to = ToSdl(area);
+  SDL_RenderCopy(renderer_, quadScratch_, &part, &to);
+  return true;
+}
+
+bool SdlRenderer::EnsureQuadScratch(int width, int height) {
+  if (quadScratch_ && width <= quadScratchWidth_ && height <= quadScratchHeight_) return true;
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  // Grown in steps, never past the output: a few sizes serve every quad.
+  const int w = std::max({width, std::min(outputWidth, quadScratchWidth_ * 2), 64});
+  const int h = std::max({height, std::min(outputHeight, quadScratchHeight_ * 2), 64});
+  if (quadScratch_) SDL_DestroyTexture(quadScratch_);
+  quadScratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  quadScratchWidth_ = quadScratch_ ? w : 0;
+  quadScratchHeight_ = quadScratch_ ? h : 0;
+  if (!quadScratch_) return false;
+  SDL_SetTextureBlendMode(quadScratch_, SDL_BLENDMODE_BLEND);
   return true;
 }
 

@@ -38,8 +38,15 @@ namespace engine {
 // drawn again starts from a copy of it.
 class SdlRenderer final : public Renderer {
  public:
-  // Accelerated when the system offers it, software otherwise. None (logged) when neither works.
+  // How a window's frames are drawn: by SDL's GL renderer, or by its software renderer straight
+  // into the window's surface.
+  enum class WindowDrawing { kAccelerated, kSoftware };
+  // Software where GL would itself be drawn on the processor (no graphics device), or where
+  // SDL_RENDER_DRIVER asks for "software"; accelerated elsewhere and whenever vsync is wanted.
+  static WindowDrawing PreferredWindowDrawing(bool vsync);
+  // As preferred; the other kind when that fails. None (logged) when neither works.
   static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, bool vsync);
+  static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, bool vsync, WindowDrawing drawing);
   static std::unique_ptr<SdlRenderer> Offscreen(int width, int height);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
@@ -145,6 +152,16 @@ class SdlRenderer final : public Renderer {
   // Draws the scratch mesh as one rectangle copy when it is an upright, evenly coloured quad; false
   // when it is anything else.
   bool DrawUprightQuad(SDL_Texture* texture);
+  // Draws the scratch mesh when it is one quad: as a copy, or (with ownQuads_) by RasterQuad into
+  // a scratch texture copied in place. False when it is neither.
+  bool DrawQuad(SDL_Texture* texture);
+  bool DrawsAsExactCopy(const UprightQuad& quad, SDL_Texture* texture) const;
+  bool DrawExactCopy(const UprightQuad& quad, SDL_Texture* texture);
+  // With ownQuads_: grows this frame's areas over the scaled texts they reach (scaledTexts_).
+  void WidenAreasOverScaledText();
+  bool DrawOwnQuad(SDL_Texture* texture);
+  bool EnsureQuadScratch(int width, int height);
+  void DropQuadScratch();
   void DrawText(const TextRun& run, const Placed& placed);
   // Somewhere of the output's size that keeps the frame's pixels for the next to draw over: the
   // back buffer itself when drawing straight into it, else a canvas; false when there is none.
@@ -162,6 +179,15 @@ class SdlRenderer final : public Renderer {
   bool hasFrame_ = false;
   bool partial_ = false;
   bool software_ = false;  // SDL's software renderer: large triangles are split before drawing
+  // Quads other than exact copies are drawn by our own rasteriser (a software window): SDL's
+  // software triangles and scaled copies cost many times as much per pixel, and its scaled copies
+  // come out differently when clipped.
+  bool ownQuads_ = false;
+  TexelImage texels_;                  // the pixels of the texture DrawMesh draws, where kept
+  std::vector<PixelBox> scaledTexts_;  // this frame's texts drawn scaled (with ownQuads_)
+  SDL_Texture* quadScratch_ = nullptr;
+  int quadScratchWidth_ = 0;
+  int quadScratchHeight_ = 0;
   static constexpr float kSoftwareMaxEdge = 256.0f;
   // Frames are drawn straight into the window's back buffer, which is never swapped (see ForWindow).
   bool direct_ = false;

@@ -130,7 +130,7 @@ SdlSpriteCache::~SdlSpriteCache() {
 
 void SdlSpriteCache::Clear() {
   for (auto& [key, entry] : textures_) {
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    Free(entry);
   }
   textures_.clear();
 }
@@ -197,16 +197,39 @@ SDL_Surface* SdlSpriteCache::Decode(const std::vector<unsigned char>* bytes, con
   return surface;
 }
 
-SDL_Texture* SdlSpriteCache::ToTexture(const std::string& path, SDL_Surface* surface, const char* error) {
+SdlSpriteCache::Entry SdlSpriteCache::MakeEntry(const std::string& path, SDL_Surface* surface,
+                                                const char* error, const PixelBox& opaque) {
+  Entry entry{nullptr, frame_, opaque};
   if (!surface) {
     if (failed_.insert(path).second)
       Log::Warning("sprite could not be drawn: " + path + " (" + (error ? error : "") + ")");
-    return nullptr;
+    return entry;
   }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
-  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  return texture;
+  if (keepsTexels_ && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    surface = converted;
+    if (!surface) {
+      if (failed_.insert(path).second)
+        Log::Warning("sprite could not be drawn: " + path + " (" + SDL_GetError() + ")");
+      return entry;
+    }
+  }
+  entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+  if (keepsTexels_ && entry.texture && !SDL_MUSTLOCK(surface)) {
+    entry.texels = surface;
+  } else {
+    SDL_FreeSurface(surface);
+  }
+  return entry;
+}
+
+void SdlSpriteCache::Free(Entry& entry) {
+  if (entry.texture) SDL_DestroyTexture(entry.texture);
+  if (entry.texels) SDL_FreeSurface(entry.texels);
+  entry.texture = nullptr;
+  entry.texels = nullptr;
 }
 
 PixelBox SdlSpriteCache::OpaqueTexels(const SDL_Surface* surface) {
@@ -222,7 +245,7 @@ SdlSpriteCache::Entry SdlSpriteCache::Load(const Key& key, Vec2 naturalSize) {
   const std::string& path = std::get<0>(key);
   SDL_Surface* surface = Decode(FileBytes(path), key, naturalSize);
   const PixelBox opaque = OpaqueTexels(surface);
-  return {ToTexture(path, surface, surface ? nullptr : IMG_GetError()), frame_, opaque};
+  return MakeEntry(path, surface, surface ? nullptr : IMG_GetError(), opaque);
 }
 
 void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
@@ -285,14 +308,15 @@ void SdlSpriteCache::Prepare(const std::vector<Wanted>& wanted) {
   for (std::thread& t : pool) t.join();
   // Textures belong to the renderer's thread, in the order the frame asked for them.
   for (Job& job : jobs) {
-    SDL_Texture* texture = ToTexture(std::get<0>(job.key), job.surface, job.error.c_str());
-    textures_.emplace(std::move(job.key), Entry{texture, frame_, job.opaque});
+    Entry entry = MakeEntry(std::get<0>(job.key), job.surface, job.error.c_str(), job.opaque);
+    textures_.emplace(std::move(job.key), entry);
     rasterised_ = true;
   }
   ReturnFreedMemory();
 }
 
-SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize, const Part& part, PixelBox* opaque) {
+SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize, const Part& part, PixelBox* opaque,
+                                 TexelImage* texels) {
   if (!sprite) return nullptr;
   const std::string path = SpriteFilePath(sprite);
   if (path.empty() || failed_.contains(path)) return nullptr;
@@ -308,6 +332,12 @@ SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize, const Par
   }
   it->second.lastUsed = frame_;
   if (opaque) *opaque = it->second.opaque;
+  if (texels) {
+    const SDL_Surface* kept = it->second.texels;
+    *texels =
+        kept ? TexelImage{static_cast<const std::uint32_t*>(kept->pixels), kept->w, kept->h, kept->pitch / 4}
+             : TexelImage{};
+  }
   return it->second.texture;
 }
 
@@ -335,7 +365,7 @@ void SdlSpriteCache::DropSurplusRasters() {
     for (std::size_t i = kRastersPerSprite; i < group.size(); ++i) {
       // What this frame drew stays: it will likely be drawn again next frame.
       if (group[i]->second.lastUsed >= frame_) continue;
-      if (group[i]->second.texture) SDL_DestroyTexture(group[i]->second.texture);
+      Free(group[i]->second);
       textures_.erase(group[i]);
     }
   }
@@ -348,7 +378,7 @@ void SdlSpriteCache::EndFrame() {
   if (textures_.size() <= kSoftLimit) return;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (frame_ - it->second.lastUsed > kIdleFrames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      Free(it->second);
       it = textures_.erase(it);
     } else {
       ++it;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/DamageTracker.h"
+#include "engine/render/QuadRaster.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -49,7 +50,13 @@ class SdlSpriteCache {
   // (part.x, part.y) of the whole raster, and every texel the two share is the same.
   // `opaque`, when given, receives the largest rectangle of the texture's texels that are fully
   // opaque (empty when there is none, or the texture is small).
-  SDL_Texture* Get(const Sprite* sprite, Vec2 pixelSize, const Part& part = {}, PixelBox* opaque = nullptr);
+  // `texels`, when given, receives the texture's pixels where they are kept (see KeepTexels), else
+  // an empty image.
+  SDL_Texture* Get(const Sprite* sprite, Vec2 pixelSize, const Part& part = {}, PixelBox* opaque = nullptr,
+                   TexelImage* texels = nullptr);
+  // Keeps each raster's pixels in memory beside its texture (0xAARRGGBB), for drawing them with
+  // code of our own; for rasters made from now on.
+  void KeepTexels(bool keep) { keepsTexels_ = keep; }
   // What a frame is about to draw: the vector sprites among them not rasterised yet are
   // rasterised at once, side by side on several threads, so a first frame full of new art does
   // not wait for each in turn. Get then finds them; it would make the same textures alone.
@@ -86,7 +93,8 @@ class SdlSpriteCache {
   struct Entry {
     SDL_Texture* texture = nullptr;
     std::int64_t lastUsed = 0;
-    PixelBox opaque;  // in the texture's texels
+    PixelBox opaque;                // in the texture's texels
+    SDL_Surface* texels = nullptr;  // owned; the texture's pixels where they are kept
   };
   // Below this many texels a raster is not searched for an opaque rectangle: what it could spare
   // drawing is too small to pay for the search.
@@ -100,7 +108,9 @@ class SdlSpriteCache {
   // it when that is not whole); none (with the reason in SDL's error) when it cannot be read. Safe
   // on any thread once the bytes are read.
   static SDL_Surface* Decode(const std::vector<unsigned char>* bytes, const Key& key, Vec2 naturalSize);
-  SDL_Texture* ToTexture(const std::string& path, SDL_Surface* surface, const char* error);
+  // Takes the surface: the entry's texture made of it (and its pixels kept beside, where wanted).
+  Entry MakeEntry(const std::string& path, SDL_Surface* surface, const char* error, const PixelBox& opaque);
+  static void Free(Entry& entry);
   void DropSurplusRasters();
 
   SDL_Renderer* renderer_;
@@ -109,6 +119,7 @@ class SdlSpriteCache {
   std::set<std::string> failed_;
   std::int64_t frame_ = 0;
   bool rasterised_ = false;
+  bool keepsTexels_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/render/QuadRaster.h"
+
+namespace {
+
+using engine::AffineQuad;
+using engine::PixelBox;
+using engine::QuadCorner;
+using engine::TexelImage;
+
+constexpr std::array<int, 6> kTwoTriangles{0, 1, 2, 2, 1, 3};
+
+// Corners in the order the draw list makes them: top left, top right, bottom left, bottom right.
+std::array<QuadCorner, 4> Corners(engine::Vec2 center, float halfWidth, float halfHeight, float turn,
+                                  bool mirrored = false) {
+  const float c = std::cos(turn);
+  const float s = std::sin(turn);
+  const auto at = [&](float x, float y) {
+    return engine::Vec2{center.x + x * c - y * s, center.y + x * s + y * c};
+  };
+  const float u0 = mirrored ? 1.0f : 0.0f;
+  const float u1 = mirrored ? 0.0f : 1.0f;
+  return {QuadCorner{at(-halfWidth, -halfHeight), {u0, 0}}, QuadCorner{at(halfWidth, -halfHeight), {u1, 0}},
+          QuadCorner{at(-halfWidth, halfHeight), {u0, 1}}, QuadCorner{at(halfWidth, halfHeight), {u1, 1}}};
+}
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  TexelImage View() const { return {pixels.data(), width, height, width}; }
+};
+
+// Every texel different, alpha included.
+Image Noise(int width, int height) {
+  Image image{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
+  std::uint32_t state = 12345;
+  for (std::uint32_t& p : image.pixels) {
+    state = state * 1664525u + 1013904223u;
+    p = state;
+  }
+  return image;
+}
+
+std::vector<std::uint32_t> Raster(const AffineQuad& quad, std::uint32_t color, const TexelImage* texture,
+                                  const PixelBox& area) {
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(area.Area()), 0xDEADBEEFu);
+  engine::RasterQuad(quad, color, texture, area, out.data(), area.x1 - area.x0);
+  return out;
+}
+
+TEST(QuadRasterTest, FindsParallelogramsAndNothingElse) {
+  struct Case {
+    const char* what;
+    std::array<QuadCorner, 4> corners;
+    std::array<int, 6> indices;
+    bool found;
+  };
+  std::array<QuadCorner, 4> trapezoid = Corners({50, 50}, 20, 10, 0);
+  trapezoid[1].position.x += 5;
+  std::array<QuadCorner, 4> bentTexture = Corners({50, 50}, 20, 10, 0.3f);
+  bentTexture[3].uv = {0.8f, 1.0f};
+  const std::vector<Case> cases = {
+      {"upright", Corners({50, 50}, 20, 10, 0), kTwoTriangles, true},
+      {"turned", Corners({50, 50}, 20, 10, 0.7f), kTwoTriangles, true},
+      {"mirrored", Corners({50, 50}, 20, 10, 2.0f, true), kTwoTriangles, true},
+      {"split along the other diagonal", Corners({50, 50}, 20, 10, 0.2f), {0, 1, 3, 0, 3, 2}, true},
+      {"a trapezoid", trapezoid, kTwoTriangles, false},
+      {"a texture not following the shape", bentTexture, kTwoTriangles, false},
+      {"two triangles on one edge", Corners({50, 50}, 20, 10, 0), {0, 1, 2, 0, 1, 3}, false},
+      {"a corner left out", Corners({50, 50}, 20, 10, 0), {0, 1, 2, 2, 1, 0}, false},
+      {"an index out of range", Corners({50, 50}, 20, 10, 0), {0, 1, 2, 2, 1, 4}, false},
+      {"flat", Corners({50, 50}, 20, 0, 0), kTwoTriangles, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::FindAffineQuad(c.corners, c.indices).has_value(), c.found) << c.what;
+}
+
+TEST(QuadRasterTest, AnUprightQuadOnWholePixelsCoversExactlyThemWithItsTexelsTinted) {
+  // A 4x2 texture drawn one texel to a pixel at (10, 5).
+  const Image image{4,
+                    2,
+                    {0xFF102030u, 0xFF405060u, 0x80708090u, 0x00000000u,  //
+                     0xFFFFFFFFu, 0xFF000000u, 0xFF808080u, 0xFF0000FFu}};
+  const std::optional<AffineQuad> quad = engine::FindAffineQuad(Corners({12, 6}, 2, 1, 0), kTwoTriangles);
+  ASSERT_TRUE(quad);
+  const TexelImage texture = image.View();
+  const PixelBox area{8, 4, 16, 8};
+  const std::vector<std::uint32_t> plain = Raster(*quad, 0xFFFFFFFFu, &texture, area);
+  const std::vector<std::uint32_t> tinted = Raster(*quad, 0x80FF0000u, &texture, area);
+  for (int y = area.y0; y < area.y1; ++y) {
+    for (int x = area.x0; x < area.x1; ++x) {
+      const std::size_t i = static_cast<std::size_t>((y - area.y0) * 8 + (x - area.x0));
+      const bool inside = x >= 10 && x < 14 && y >= 5 && y < 7;
+      if (!inside) {
+        EXPECT_EQ(plain[i], 0u) << x << "," << y;
+        continue;
+      }
+      const std::uint32_t texel = image.pixels[static_cast<std::size_t>((y - 5) * 4 + (x - 10))];
+      EXPECT_EQ(plain[i], texel) << x << "," << y;
+      // Half the alpha, red kept, green and blue gone.
+      const std::uint32_t alpha = ((texel >> 24) * 128 + 127) / 255;
+      EXPECT_NEAR(static_cast<double>(tinted[i] >> 24), static_cast<double>(alpha), 1.0) << x << "," << y;
+      EXPECT_EQ((tinted[i] >> 16) & 0xFF, (texel >> 16) & 0xFF);
+      EXPECT_EQ(tinted[i] & 0xFFFF, 0u);
+    }
+  }
+  // Without a texture the quad is its colour.
+  const std::vector<std::uint32_t> filled = Raster(*quad, 0xFF00FF00u, nullptr, {10, 5, 14, 7});
+  EXPECT_EQ(filled, std::vector<std::uint32_t>(8, 0xFF00FF00u));
+}
+
+// A quad is often drawn in pieces (the parts of a frame that changed): every piece must hold the
+// pixels the whole has there, or seams would show where pieces meet.
+TEST(QuadRasterTest, AQuadDrawnInPiecesIsTheQuadDrawnWhole) {
+  const Image image = Noise(37, 23);
+  const TexelImage texture = image.View();
+  struct Case {
+    const char* what;
+    std::array<QuadCorner, 4> corners;
+  };
+  const std::vector<Case> cases = {
+      {"upright, shrunk, at fractions of a pixel", Corners({40.3f, 30.7f}, 15.2f, 9.6f, 0)},
+      {"upright, grown", Corners({40, 30}, 33.0f, 21.5f, 0)},
+      {"turned", Corners({41.2f, 29.9f}, 25.0f, 12.0f, 0.61f)},
+      {"turned and mirrored", Corners({40, 30}, 18.0f, 24.0f, -2.3f, true)},
+  };
+  const PixelBox whole{0, 0, 80, 60};
+  for (const Case& c : cases) {
+    const std::optional<AffineQuad> quad = engine::FindAffineQuad(c.corners, kTwoTriangles);
+    ASSERT_TRUE(quad) << c.what;
+    for (const std::uint32_t color : {0xFFFFFFFFu, 0xB0FF8040u}) {
+      const std::vector<std::uint32_t> all = Raster(*quad, color, &texture, whole);
+      int inside = 0;
+      for (const std::uint32_t p : all) inside += p != 0 ? 1 : 0;
+      EXPECT_GT(inside, 100) << c.what;
+      for (const PixelBox piece : {PixelBox{0, 0, 41, 60}, PixelBox{41, 0, 80, 31}, PixelBox{41, 31, 80, 60},
+                                   PixelBox{17, 13, 18, 47}, PixelBox{3, 29, 77, 30}}) {
+        const std::vector<std::uint32_t> part = Raster(*quad, color, &texture, piece);
+        int differing = 0;
+        for (int y = piece.y0; y < piece.y1; ++y)
+          for (int x = piece.x0; x < piece.x1; ++x)
+            differing +=
+                part[static_cast<std::size_t>((y - piece.y0) * (piece.x1 - piece.x0) + (x - piece.x0))] !=
+                        all[static_cast<std::size_t>(y * 80 + x)]
+                    ? 1
+                    : 0;
+        EXPECT_EQ(differing, 0) << c.what << ", piece at " << piece.x0 << "," << piece.y0;
+      }
+    }
+  }
+}
+
+// Sampled with plain arithmetic in doubles, a pixel of the quad comes out within a step of
+// rounding of what the rasteriser makes, in every channel; the corners of the texture show at the
+// quad's corners.
+TEST(QuadRasterTest, SamplesTheTextureBilinearlyAcrossTheQuad) {
+  const Image image = Noise(16, 12);
+  const TexelImage texture = image.View();
+  const std::array<QuadCorner, 4> corners = Corners({30.25f, 20.5f}, 14.0f, 9.0f, 0.35f);
+  const std::optional<AffineQuad> quad = engine::FindAffineQuad(corners, kTwoTriangles);
+  ASSERT_TRUE(quad);
+  const PixelBox area{0, 0, 64, 48};
+  const std::vector<std::uint32_t> out = Raster(*quad, 0xFFFFFFFFu, &texture, area);
+  const double det = quad->edgeA.x * quad->edgeB.y - quad->edgeA.y * quad->edgeB.x;
+  int checked = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const double dx = x + 0.5 - quad->origin.x;
+      const double dy = y + 0.5 - quad->origin.y;
+      const double s = (dx * quad->edgeB.y - dy * quad->edgeB.x) / det;
+      const double t = (dy * quad->edgeA.x - dx * quad->edgeA.y) / det;
+      // Pixels right at the edge may go either way.
+      if (std::min({s, t, 1 - s, 1 - t}) < 1e-3 && std::max({-s, -t, s - 1, t - 1}) < 1e-3) continue;
+      const std::uint32_t got = out[static_cast<std::size_t>(y * 64 + x)];
+      if (s < 0 || s >= 1 || t < 0 || t >= 1) {
+        EXPECT_EQ(got, 0u) << x << "," << y;
+        continue;
+      }
+      const double u = (quad->uvOrigin.x + s * quad->uvA.x + t * quad->uvB.x) * 16 - 0.5;
+      const double v = (quad->uvOrigin.y + s * quad->uvA.y + t * quad->uvB.y) * 12 - 0.5;
+      const int iu = static_cast<int>(std::floor(u));
+      const int iv = static_cast<int>(std::floor(v));
+      const double fu = u - iu;
+      const double fv = v - iv;
+      const auto texel = [&](int tx, int ty, int shift) {
+        tx = std::clamp(tx, 0, 15);
+        ty = std::clamp(ty, 0, 11);
+        return static_cast<double>((image.pixels[static_cast<std::size_t>(ty * 16 + tx)] >> shift) & 0xFF);
+      };
+      for (const int shift : {0, 8, 16, 24}) {
+        const double expected =
+            (texel(iu, iv, shift) * (1 - fv) + texel(iu, iv + 1, shift) * fv) * (1 - fu) +
+            (texel(iu + 1, iv, shift) * (1 - fv) + texel(iu + 1, iv + 1, shift) * fv) * fu;
+        EXPECT_NEAR(static_cast<double>((got >> shift) & 0xFF), expected, 3.0)
+            << x << "," << y << " >> " << shift;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 300);
+}
+
+}  // namespace
