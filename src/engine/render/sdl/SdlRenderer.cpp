@@ -232,6 +232,7 @@ SdlRenderer::~SdlRenderer() {
   // Textures belong to the renderer: free them before it goes.
   DropCanvas();
   DropQuadScratch();
+  DropResampled();
   sprites_.Clear();
   texts_.Clear();
   SDL_DestroyRenderer(renderer_);
@@ -255,6 +256,7 @@ void SdlRenderer::OnOutputChanged() {
   // A lost device takes the canvas's pixels (and maybe the canvas) with it.
   DropCanvas();
   DropQuadScratch();
+  DropResampled();
   wholeShown_ = false;
   damage_.Invalidate();
   sprites_.Clear();
@@ -266,6 +268,40 @@ void SdlRenderer::OnOutputExposed() {
   // The back buffer should have kept its pixels, but a window shown afresh, moved or resized may
   // come with new buffers: drawing it all again is cheap next to showing a broken frame.
   if (direct_) damage_.Invalidate();
+}
+
+void SdlRenderer::DropResampled() {
+  for (auto& [key, entry] : resampled_)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  resampled_.clear();
+  resampledTexels_ = 0;
+}
+
+void SdlRenderer::DropIdleResampled() {
+  ++resampleFrame_;
+  if (sprites_.FreedTextures() != resampledSourcesFreed_) {
+    DropResampled();
+    resampledSourcesFreed_ = sprites_.FreedTextures();
+    return;
+  }
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const std::int64_t limit = std::int64_t{w} * h * kResampledOutputs;
+  for (auto it = resampled_.begin(); it != resampled_.end();) {
+    // A quad seen once and not again is forgotten at once.
+    const std::int64_t keep = it->second.texture ? kResampledIdleFrames : 1;
+    const bool idle = resampleFrame_ - it->second.lastUsed > keep;
+    // Over the limit, what this frame did not draw goes too.
+    const bool surplus = resampledTexels_ > limit && it->second.lastUsed < resampleFrame_ - 1;
+    if (idle || surplus) {
+      resampledTexels_ -= it->second.texels;
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = resampled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void SdlRenderer::DropQuadScratch() {
@@ -342,6 +378,7 @@ void SdlRenderer::Draw(const DrawList& list) {
   }
   sprites_.EndFrame();
   texts_.EndFrame();
+  DropIdleResampled();
 }
 
 // SDL's software renderer samples a scaled copy differently when it is clipped, so a text drawn
@@ -892,6 +929,19 @@ bool SdlRenderer::DrawOwnQuad(SDL_Texture* texture) {
     area = area.Intersection(ToBox(clip));
   }
   if (area.Empty()) return true;
+  const bool upright =
+      (quad->edgeA.y == 0.0f && quad->edgeB.x == 0.0f && quad->uvA.y == 0.0f && quad->uvB.x == 0.0f) ||
+      (quad->edgeA.x == 0.0f && quad->edgeB.y == 0.0f && quad->uvA.x == 0.0f && quad->uvB.y == 0.0f);
+  if (texture && upright) {
+    const PixelBox whole = Covering(minX, minY, maxX, maxY).Intersection({0, 0, outputWidth, outputHeight});
+    if (SDL_Texture* resampled = Resampled(texture, *quad, whole)) {
+      const SDL_Rect to = ToSdl(whole);
+      SDL_SetTextureColorMod(resampled, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(resampled, c.a);
+      SDL_RenderCopy(renderer_, resampled, nullptr, &to);
+      return true;
+    }
+  }
   const int width = area.x1 - area.x0;
   const int height = area.y1 - area.y0;
   if (!EnsureQuadScratch(width, height)) return false;
@@ -899,14 +949,75 @@ bool SdlRenderer::DrawOwnQuad(SDL_Texture* texture) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(quadScratch_, &part, &pixels, &pitch) != 0) return false;
-  const std::uint32_t color = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
-                              (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+  // An upright sprite gets its colour from SDL's copy, as when it is copied from its resampled
+  // texture: either way its pixels come out the same.
+  const bool tintedByCopy = texture && upright;
+  const std::uint32_t color = tintedByCopy ? 0xFFFFFFFFu
+                                           : (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
+                                                 (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
   RasterQuad(*quad, color, texture ? &texels_ : nullptr, area, static_cast<std::uint32_t*>(pixels),
              pitch / 4);
   SDL_UnlockTexture(quadScratch_);
   const SDL_Rect to = ToSdl(area);
+  if (tintedByCopy) {
+    SDL_SetTextureColorMod(quadScratch_, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(quadScratch_, c.a);
+  }
   SDL_RenderCopy(renderer_, quadScratch_, &part, &to);
+  if (tintedByCopy) {
+    SDL_SetTextureColorMod(quadScratch_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(quadScratch_, 255);
+  }
   return true;
+}
+
+// A sprite drawn upright at a size of its own (nearly every one: rasters come in steps of size) is
+// resampled once for where it stands, over all of it on the output, and copied pixel for pixel
+// while it stays: a still screen costs copies, and a part drawn again is the same part.
+SDL_Texture* SdlRenderer::Resampled(SDL_Texture* texture, const AffineQuad& quad, const PixelBox& whole) {
+  ResampleKey key{texture, whole, {}};
+  std::size_t n = 0;
+  for (const Vec2 v : {quad.origin, quad.edgeA, quad.edgeB, quad.uvOrigin, quad.uvA, quad.uvB}) {
+    key.geometry[n++] = BitCast<std::uint32_t>(v.x);
+    key.geometry[n++] = BitCast<std::uint32_t>(v.y);
+  }
+  // Made the second frame a quad stands still: one that moves or grows every frame (a figure
+  // breathing) is drawn straight, only where it shows.
+  auto it = resampled_.find(key);
+  if (it == resampled_.end()) {
+    resampled_.emplace(key, ResampledEntry{nullptr, resampleFrame_, 0});
+    return nullptr;
+  }
+  const bool seenBefore = it->second.lastUsed < resampleFrame_;
+  it->second.lastUsed = resampleFrame_;
+  if (it->second.texture || !seenBefore) return it->second.texture;
+  const int width = whole.x1 - whole.x0;
+  const int height = whole.y1 - whole.y0;
+  SDL_Texture* made =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!made) return nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(made, nullptr, &pixels, &pitch) != 0) {
+    SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  RasterQuad(quad, 0xFFFFFFFFu, &texels_, whole, static_cast<std::uint32_t*>(pixels), pitch / 4);
+  SDL_UnlockTexture(made);
+  SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+  const std::int64_t texels = std::int64_t{width} * height;
+  it->second = ResampledEntry{made, resampleFrame_, texels};
+  resampledTexels_ += texels;
+  return made;
+}
+
+std::size_t SdlRenderer::ResampleKeyHash::operator()(const ResampleKey& key) const {
+  std::uint64_t h = std::hash<const void*>{}(key.source);
+  const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001B3ull; };
+  for (const int v : {key.whole.x0, key.whole.y0, key.whole.x1, key.whole.y1})
+    mix(static_cast<std::uint32_t>(v));
+  for (const std::uint32_t v : key.geometry) mix(v);
+  return static_cast<std::size_t>(h);
 }
 
 bool SdlRenderer::EnsureQuadScratch(int width, int height) {

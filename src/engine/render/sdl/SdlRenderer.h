@@ -1,15 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/BackdropPlan.h"
 #include "engine/render/DamageTracker.h"
 #include "engine/render/Pixels.h"
+#include "engine/render/QuadRaster.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlFonts.h"
 #include "engine/render/sdl/SdlSpriteCache.h"
@@ -162,6 +165,10 @@ class SdlRenderer final : public Renderer {
   bool DrawOwnQuad(SDL_Texture* texture);
   bool EnsureQuadScratch(int width, int height);
   void DropQuadScratch();
+  // The upright quad of `texture` (its texels in texels_) resampled over `whole`, kept while drawn.
+  SDL_Texture* Resampled(SDL_Texture* texture, const AffineQuad& quad, const PixelBox& whole);
+  void DropResampled();
+  void DropIdleResampled();
   void DrawText(const TextRun& run, const Placed& placed);
   // Somewhere of the output's size that keeps the frame's pixels for the next to draw over: the
   // back buffer itself when drawing straight into it, else a canvas; false when there is none.
@@ -185,6 +192,27 @@ class SdlRenderer final : public Renderer {
   bool ownQuads_ = false;
   TexelImage texels_;                  // the pixels of the texture DrawMesh draws, where kept
   std::vector<PixelBox> scaledTexts_;  // this frame's texts drawn scaled (with ownQuads_)
+  struct ResampleKey {
+    SDL_Texture* source = nullptr;
+    PixelBox whole;
+    std::array<std::uint32_t, 12> geometry{};  // the quad's numbers, bit for bit
+    bool operator==(const ResampleKey&) const = default;
+  };
+  struct ResampleKeyHash {
+    std::size_t operator()(const ResampleKey& key) const;
+  };
+  struct ResampledEntry {
+    SDL_Texture* texture = nullptr;
+    std::int64_t lastUsed = 0;
+    std::int64_t texels = 0;
+  };
+  std::unordered_map<ResampleKey, ResampledEntry, ResampleKeyHash> resampled_;
+  std::int64_t resampledTexels_ = 0;
+  std::int64_t resampleFrame_ = 0;
+  std::uint64_t resampledSourcesFreed_ = 0;
+  // Kept for a while unused, and up to this many outputs' worth of pixels.
+  static constexpr std::int64_t kResampledIdleFrames = 300;
+  static constexpr std::int64_t kResampledOutputs = 3;
   SDL_Texture* quadScratch_ = nullptr;
   int quadScratchWidth_ = 0;
   int quadScratchHeight_ = 0;

@@ -226,6 +226,7 @@ SdlSpriteCache::Entry SdlSpriteCache::MakeEntry(const std::string& path, SDL_Sur
 }
 
 void SdlSpriteCache::Free(Entry& entry) {
+  if (entry.texture) ++freed_;
   if (entry.texture) SDL_DestroyTexture(entry.texture);
   if (entry.texels) SDL_FreeSurface(entry.texels);
   entry.texture = nullptr;

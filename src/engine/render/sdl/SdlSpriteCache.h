@@ -57,6 +57,9 @@ class SdlSpriteCache {
   // Keeps each raster's pixels in memory beside its texture (0xAARRGGBB), for drawing them with
   // code of our own; for rasters made from now on.
   void KeepTexels(bool keep) { keepsTexels_ = keep; }
+  // Counts the textures freed so far: what was made from one must go when it changes (a freed
+  // texture's address may come back for another).
+  std::uint64_t FreedTextures() const { return freed_; }
   // What a frame is about to draw: the vector sprites among them not rasterised yet are
   // rasterised at once, side by side on several threads, so a first frame full of new art does
   // not wait for each in turn. Get then finds them; it would make the same textures alone.
@@ -110,7 +113,7 @@ class SdlSpriteCache {
   static SDL_Surface* Decode(const std::vector<unsigned char>* bytes, const Key& key, Vec2 naturalSize);
   // Takes the surface: the entry's texture made of it (and its pixels kept beside, where wanted).
   Entry MakeEntry(const std::string& path, SDL_Surface* surface, const char* error, const PixelBox& opaque);
-  static void Free(Entry& entry);
+  void Free(Entry& entry);
   void DropSurplusRasters();
 
   SDL_Renderer* renderer_;
@@ -120,6 +123,7 @@ class SdlSpriteCache {
   std::int64_t frame_ = 0;
   bool rasterised_ = false;
   bool keepsTexels_ = false;
+  std::uint64_t freed_ = 0;
 };
 
 }  // namespace engine
