@@ -18,6 +18,19 @@ struct AnimatedValue {
 
 using PropertyApplier = std::function<void(Transform& target, const AnimatedValue& value)>;
 
+// The built-in properties that set one number of the transform to the value's first number.
+enum class TransformNumber : unsigned char {
+  None,
+  PositionX,
+  PositionY,
+  PositionZ,
+  Rotation,
+  ScaleX,
+  ScaleY,
+  AnchoredX,
+  AnchoredY,
+};
+
 // How an animated property reaches its object. The transform fields are built in ("localPosition",
 // "localPosition.x/.y/.z", "localRotation", "localScale" (one value: uniform), "localScale.x/.y",
 // "anchoredPosition", "anchoredPosition.x/.y", "sizeDelta", "active"); the interface and the
@@ -28,6 +41,15 @@ class AnimationProperties {
   static void Register(std::string name, PropertyApplier applier);
   // The applier for a property, or nullptr. The pointer stays valid for the process.
   static const PropertyApplier* Find(std::string_view name);
+  // The number a built-in property sets, while no registration has replaced it: an animator can
+  // then write it without calling through the applier. None for every other property.
+  static TransformNumber NumberOf(std::string_view name);
+  // Grows with every registration: what was found before may have been replaced since.
+  static unsigned Registrations() { return registrations_; }
+  static void Write(Transform& target, TransformNumber number, float value);
+
+ private:
+  static inline unsigned registrations_ = 0;
 };
 
 }  // namespace engine

@@ -76,6 +76,14 @@ bool KeysInOrder(const AnimationTrack& track) {
   return true;
 }
 
+// The slope a smooth track gives key i of channel 0 from its neighbours (flat at the ends), as
+// AnimationTrack's sampling works it out.
+float SmoothSlope(const std::vector<AnimationKey>& keys, std::size_t i) {
+  if (i == 0 || i + 1 >= keys.size()) return 0.0f;
+  const float span = keys[i + 1].time - keys[i - 1].time;
+  return span > 0.0f ? (keys[i + 1].value[0] - keys[i - 1].value[0]) / span : 0.0f;
+}
+
 }  // namespace
 
 Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
@@ -83,7 +91,43 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
   cursor.inOrder = KeysInOrder(track);
   cursor.constant = cursor.inOrder && SamplesConstant(track);
   if (cursor.constant) cursor.value = track.Sample(track.keys.front().time);
+  cursor.interpolation = track.interpolation;
+  if (cursor.inOrder && !cursor.constant && track.components == 1 && track.keys.size() >= 2) {
+    for (std::size_t i = 0; i < track.keys.size(); ++i) {
+      const AnimationKey& key = track.keys[i];
+      const float slope = track.interpolation == KeyInterpolation::Smooth ? SmoothSlope(track.keys, i) : 0.0f;
+      cursor.numbers.push_back({key.time, key.value[0], slope});
+    }
+  }
   return cursor;
+}
+
+float Animator::SampleNumber(TrackCursor& cursor, float t) {
+  const NumberKey* const keys = cursor.numbers.data();
+  const std::size_t count = cursor.numbers.size();
+  if (t <= keys[0].time) return keys[0].value;
+  if (t >= keys[count - 1].time) return keys[count - 1].value;
+  std::size_t i1 = cursor.next;
+  if (i1 == 0 || i1 >= count || !(keys[i1 - 1].time <= t)) {
+    i1 = static_cast<std::size_t>(
+        std::upper_bound(keys, keys + count, t,
+                         [](float time, const NumberKey& k) { return time < k.time; }) -
+        keys);
+  } else {
+    // Stops before the last key: t is below it.
+    while (!(t < keys[i1].time)) ++i1;
+  }
+  cursor.next = i1;
+  const NumberKey& a = keys[i1 - 1];
+  const NumberKey& b = keys[i1];
+  if (cursor.interpolation == KeyInterpolation::Step) return a.value;
+  const float span = b.time - a.time;
+  const float s = span > 0.0f ? (t - a.time) / span : 1.0f;
+  if (cursor.interpolation == KeyInterpolation::Linear) return a.value + (b.value - a.value) * s;
+  const float s2 = s * s;
+  const float s3 = s2 * s;
+  return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * span * a.slope + (-2 * s3 + 3 * s2) * b.value +
+         (s3 - s2) * span * b.slope;
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -173,6 +217,7 @@ void Animator::Rebind() {
     b.warned = false;
     b.live = nullptr;
     b.liveVersion = 0;
+    b.numberKnown = false;
   }
 }
 
@@ -375,6 +420,11 @@ const AnimatedValue& Animator::SampleTrack(int clip, std::size_t i, double t, An
   const AnimationTrack& track = controller_->clips[static_cast<std::size_t>(clip)].tracks[i];
   TrackCursor& cursor = trackCursors_[static_cast<std::size_t>(clip)][i];
   if (cursor.constant) return cursor.value;
+  const float time = static_cast<float>(t);
+  if (!cursor.numbers.empty() && time == time) {
+    scratch = AnimatedValue{{SampleNumber(cursor, time), 0.0f, 0.0f, 0.0f}, 1, {}};
+    return scratch;
+  }
   scratch = cursor.inOrder ? track.SampleFrom(static_cast<float>(t), cursor.next)
                            : track.Sample(static_cast<float>(t));
   return scratch;
@@ -443,6 +493,12 @@ void Animator::LayClip(int clip, double normalized, float weight) {
     const AnimationTrack& track = tracks[i];
     TrackCursor& cursor = cursors[i];
     PoseSlot& to = pose[slots[i]];
+    if (!cursor.numbers.empty() && time == time) {
+      to.value.v[0] = (0.0f + SampleNumber(cursor, time) * weight) / layerWeight;
+      to.value.count = 1;
+      to.weight = 1.0f;
+      continue;
+    }
     AnimatedValue sampled;
     if (!cursor.constant) {
       sampled = cursor.inOrder ? track.SampleFrom(time, cursor.next) : track.Sample(time);
@@ -531,11 +587,25 @@ void Animator::ApplyPose() {
     // The usual case, with nothing to look up: what ApplySlot would do with a trusted target.
     const std::uint64_t version = scene ? scene->StructureVersion() : 0;
     if (version != 0 && binding.liveVersion == version && binding.live && binding.applier) {
-      (*binding.applier)(*binding.live, slot.value);
+      if (const TransformNumber number = NumberOf(binding); number != TransformNumber::None) {
+        AnimationProperties::Write(*binding.live, number, slot.value.v[0]);
+      } else {
+        (*binding.applier)(*binding.live, slot.value);
+      }
       continue;
     }
     ApplySlot(binding, slot, scene);
   }
+}
+
+TransformNumber Animator::NumberOf(Binding& binding) {
+  const unsigned registrations = AnimationProperties::Registrations();
+  if (!binding.numberKnown || binding.numberRegistrations != registrations) {
+    binding.number = AnimationProperties::NumberOf(binding.property);
+    binding.numberRegistrations = registrations;
+    binding.numberKnown = true;
+  }
+  return binding.number;
 }
 
 void Animator::ApplySlot(Binding& binding, const PoseSlot& slot, const Scene* scene) {

@@ -96,19 +96,33 @@ class Animator : public Component {
     // object can only be freed by a change that moves that version.
     Transform* live = nullptr;
     std::uint64_t liveVersion = 0;
+    // The transform number the applier sets, as of a count of registrations (written straight).
+    TransformNumber number = TransformNumber::None;
+    unsigned numberRegistrations = 0;
+    bool numberKnown = false;
   };
   // The clips a state plays: one, or its blend motions in threshold order.
   struct StateClips {
     int clip = -1;
     std::vector<int> motions;
   };
+  // One key of a single-number track, with the slope a smooth track gives it from its neighbours.
+  struct NumberKey {
+    float time = 0.0f;
+    float value = 0.0f;
+    float slope = 0.0f;
+  };
   // How one track of one clip is sampled: its value once when its keys all say the same, else
-  // with the search starting where the last sample of it ended.
+  // with the search starting where the last sample of it ended. A track of one number in time
+  // order keeps its keys side by side with their slopes (`numbers`), and is sampled from them
+  // with the same sums as AnimationTrack::SampleFrom.
   struct TrackCursor {
     bool constant = false;
     bool inOrder = false;
     std::size_t next = 0;
     AnimatedValue value;
+    KeyInterpolation interpolation = KeyInterpolation::Linear;
+    std::vector<NumberKey> numbers;  // empty: sampled through the track
   };
   struct PoseSlot {
     AnimatedValue value;
@@ -117,6 +131,8 @@ class Animator : public Component {
   };
 
   static TrackCursor CursorFor(const AnimationTrack& track);
+  // The single number a cursor with `numbers` samples at time t (t not NaN).
+  static float SampleNumber(TrackCursor& cursor, float t);
   void ResetToDefaults();
   int ResolveLayer(std::string_view state, int layer) const;
   const AnimatorState* StateAt(int layer, int state) const;
@@ -136,6 +152,7 @@ class Animator : public Component {
   const AnimatedValue& SampleTrack(int clip, std::size_t track, double t, AnimatedValue& scratch);
   void ApplyPose();
   void ApplySlot(Binding& binding, const PoseSlot& slot, const Scene* scene);
+  static TransformNumber NumberOf(Binding& binding);
   // The bindings any state of a layer can write, ascending; and those of every layer.
   void CollectLayerSlots();
   bool BeginFade(int layer, int state, double seconds, float normalizedOffset);
