@@ -87,35 +87,4 @@ TransformNumber AnimationProperties::NumberOf(std::string_view name) {
   return it == table.end() ? TransformNumber::None : it->second.number;
 }
 
-void AnimationProperties::Write(Transform& target, TransformNumber number, float value) {
-  switch (number) {
-    case TransformNumber::PositionX:
-      target.localPosition.x = value;
-      break;
-    case TransformNumber::PositionY:
-      target.localPosition.y = value;
-      break;
-    case TransformNumber::PositionZ:
-      target.localPosition.z = value;
-      break;
-    case TransformNumber::Rotation:
-      target.localRotation = value;
-      break;
-    case TransformNumber::ScaleX:
-      target.localScale.x = value;
-      break;
-    case TransformNumber::ScaleY:
-      target.localScale.y = value;
-      break;
-    case TransformNumber::AnchoredX:
-      target.anchoredPosition.x = value;
-      break;
-    case TransformNumber::AnchoredY:
-      target.anchoredPosition.y = value;
-      break;
-    case TransformNumber::None:
-      break;
-  }
-}
-
 }  // namespace engine

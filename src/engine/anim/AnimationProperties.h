@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "engine/core/Transform.h"
 
-class Transform;
+namespace engine {
 
 // One sampled value of an animation track: up to four floats, or a text (a sprite name).
 struct AnimatedValue {
@@ -46,7 +46,36 @@ class AnimationProperties {
   static TransformNumber NumberOf(std::string_view name);
   // Grows with every registration: what was found before may have been replaced since.
   static unsigned Registrations() { return registrations_; }
-  static void Write(Transform& target, TransformNumber number, float value);
+  static void Write(Transform& target, TransformNumber number, float value) {
+    switch (number) {
+      case TransformNumber::PositionX:
+        target.localPosition.x = value;
+        break;
+      case TransformNumber::PositionY:
+        target.localPosition.y = value;
+        break;
+      case TransformNumber::PositionZ:
+        target.localPosition.z = value;
+        break;
+      case TransformNumber::Rotation:
+        target.localRotation = value;
+        break;
+      case TransformNumber::ScaleX:
+        target.localScale.x = value;
+        break;
+      case TransformNumber::ScaleY:
+        target.localScale.y = value;
+        break;
+      case TransformNumber::AnchoredX:
+        target.anchoredPosition.x = value;
+        break;
+      case TransformNumber::AnchoredY:
+        target.anchoredPosition.y = value;
+        break;
+      case TransformNumber::None:
+        break;
+    }
+  }
 
  private:
   static inline unsigned registrations_ = 0;

@@ -91,6 +91,7 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
   cursor.inOrder = KeysInOrder(track);
   cursor.constant = cursor.inOrder && SamplesConstant(track);
   if (cursor.constant) cursor.value = track.Sample(track.keys.front().time);
+  cursor.constantNumber = cursor.constant && track.components == 1;
   cursor.interpolation = track.interpolation;
   if (cursor.inOrder && !cursor.constant && track.components == 1 && track.keys.size() >= 2) {
     for (std::size_t i = 0; i < track.keys.size(); ++i) {
@@ -493,8 +494,9 @@ void Animator::LayClip(int clip, double normalized, float weight) {
     const AnimationTrack& track = tracks[i];
     TrackCursor& cursor = cursors[i];
     PoseSlot& to = pose[slots[i]];
-    if (!cursor.numbers.empty() && time == time) {
-      to.value.v[0] = (0.0f + SampleNumber(cursor, time) * weight) / layerWeight;
+    if (cursor.constantNumber || (!cursor.numbers.empty() && time == time)) {
+      const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, time);
+      to.value.v[0] = (0.0f + v * weight) / layerWeight;
       to.value.count = 1;
       to.weight = 1.0f;
       continue;
@@ -580,21 +582,24 @@ void Animator::ApplyPose() {
     }
   }
   const Scene* scene = gameObject()->scene();
+  // Only an applier can change the hierarchy (the "active" property): the version is read again
+  // after each one, not after a number written straight.
+  std::uint64_t version = scene ? scene->StructureVersion() : 0;
   for (std::size_t i : poseSlots_) {
     const PoseSlot& slot = pose_[i];
     if (!(slot.weight > 0.0f || slot.textWeight > 0.0f)) continue;
     Binding& binding = bindings_[i];
     // The usual case, with nothing to look up: what ApplySlot would do with a trusted target.
-    const std::uint64_t version = scene ? scene->StructureVersion() : 0;
     if (version != 0 && binding.liveVersion == version && binding.live && binding.applier) {
       if (const TransformNumber number = NumberOf(binding); number != TransformNumber::None) {
         AnimationProperties::Write(*binding.live, number, slot.value.v[0]);
-      } else {
-        (*binding.applier)(*binding.live, slot.value);
+        continue;
       }
-      continue;
+      (*binding.applier)(*binding.live, slot.value);
+    } else {
+      ApplySlot(binding, slot, scene);
     }
-    ApplySlot(binding, slot, scene);
+    version = scene ? scene->StructureVersion() : 0;
   }
 }
 

@@ -121,6 +121,7 @@ class Animator : public Component {
     bool inOrder = false;
     std::size_t next = 0;
     AnimatedValue value;
+    bool constantNumber = false;  // constant, and one number
     KeyInterpolation interpolation = KeyInterpolation::Linear;
     std::vector<NumberKey> numbers;  // empty: sampled through the track
   };
