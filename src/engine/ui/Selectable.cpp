@@ -7,10 +7,16 @@
 
 namespace engine {
 
-const std::vector<const CanvasGroup*>& Selectable::GroupsAbove() const {
+inline const std::vector<const CanvasGroup*>& Selectable::GroupsAbove() const {
   const Scene* scene = gameObject()->scene();
   const std::uint64_t version = scene ? scene->StructureVersion() : 0;
   if (version != 0 && version == groupsVersion_) return groupsAbove_;
+  return FindGroupsAbove(version);
+}
+
+// Out of the way of the every-frame question, which the hierarchy's shape mostly answers as before.
+[[gnu::noinline]] const std::vector<const CanvasGroup*>& Selectable::FindGroupsAbove(
+    std::uint64_t version) const {
   groupsAbove_.clear();
   for (const Transform* t = transform(); t; t = t->parent()) {
     if (const CanvasGroup* group = t->gameObject()->GetComponent<CanvasGroup>())

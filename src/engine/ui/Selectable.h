@@ -49,6 +49,7 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
   // The canvas groups on this object and above, nearest first, as of a structure version: every
   // control asks for them every frame, and only the hierarchy's shape can change which they are.
   const std::vector<const CanvasGroup*>& GroupsAbove() const;
+  const std::vector<const CanvasGroup*>& FindGroupsAbove(std::uint64_t version) const;
 
   bool pressed_ = false;
   mutable std::vector<const CanvasGroup*> groupsAbove_;
