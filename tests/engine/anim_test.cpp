@@ -712,3 +712,44 @@ TEST_F(AnimTest, ABuiltInPropertyRegisteredAgainIsAppliedThroughTheNewApplier) {
   EXPECT_GT(ArmRotation(), 0.0f);
   EXPECT_EQ(animator->GetCurrentStateName(), "idle");
 }
+
+// A frame where every layer plays one clip alone applies its pose from a plan kept while the
+// hierarchy keeps its shape. A track that switches an object on or off changes that shape half way
+// through applying; the bindings after it must still get their values, on the objects they name.
+TEST_F(AnimTest, APoseThatSwitchesAnObjectMidwayStillWritesEveryLaterBinding) {
+  auto controller = engine::ParseAnimatorController(R"({
+    "clips": [ { "name": "Blink", "length": 1, "loop": true, "tracks": [
+        { "path": "Lamp", "property": "active", "interpolation": "step", "keys": [[0, 1], [0.5, 0], [1, 0]] },
+        { "path": "Lamp/Shade", "property": "localRotation", "keys": [[0, 0], [1, 90]] },
+        { "path": "Arm", "property": "localPosition.y", "interpolation": "smooth", "keys": [[0, 2], [0.5, 8], [1, 2]] },
+        { "path": "Arm", "property": "localScale.x", "keys": [[0, 3], [1, 3]] } ] } ],
+    "states": [ { "name": "blink", "clip": "Blink" } ] })",
+                                                    "test");
+  ASSERT_NE(controller, nullptr);
+  GameObject* person = GameObject::Create("Person");
+  GameObject* lamp = GameObject::Create("Lamp", person->transform());
+  engine::Transform* shade = GameObject::Create("Shade", lamp->transform())->transform();
+  engine::Transform* arm = GameObject::Create("Arm", person->transform())->transform();
+  Animator* animator = person->AddComponent<Animator>();
+  animator->SetController(controller);
+  const engine::AnimationClip& clip = controller->clips[0];
+  auto fresh = [&](std::size_t track, float t) {
+    return (0.0f + clip.tracks[track].Sample(t).v[0] * 1.0f) / 1.0f;
+  };
+  for (int i = 1; i <= 96; ++i) {  // three loops in 32nds: the lamp goes off and on again each loop
+    animator->Advance(1.0f / 32.0f);
+    const float t = static_cast<float>(std::fmod(animator->GetCurrentNormalizedTime(), 1.0f));
+    SCOPED_TRACE(t);
+    ASSERT_EQ(lamp->activeSelf(), t < 0.5f);
+    ASSERT_EQ(shade->localRotation, fresh(1, t));
+    ASSERT_EQ(arm->localPosition.y, fresh(2, t));
+    ASSERT_EQ(arm->localScale.x, 3.0f);
+  }
+  // The shade replaced by another of its name while the lamp is off: the new one is animated.
+  engine::DestroyImmediate(shade->gameObject());
+  engine::Transform* newShade = GameObject::Create("Shade", lamp->transform())->transform();
+  newShade->localRotation = -1.0f;
+  animator->Advance(1.0f / 32.0f);
+  EXPECT_GE(newShade->localRotation, 0.0f);
+  engine::DestroyImmediate(person);
+}

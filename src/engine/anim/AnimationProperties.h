@@ -46,35 +46,32 @@ class AnimationProperties {
   static TransformNumber NumberOf(std::string_view name);
   // Grows with every registration: what was found before may have been replaced since.
   static unsigned Registrations() { return registrations_; }
-  static void Write(Transform& target, TransformNumber number, float value) {
+  // The number itself, or nullptr for None.
+  static float* Field(Transform& target, TransformNumber number) {
     switch (number) {
       case TransformNumber::PositionX:
-        target.localPosition.x = value;
-        break;
+        return &target.localPosition.x;
       case TransformNumber::PositionY:
-        target.localPosition.y = value;
-        break;
+        return &target.localPosition.y;
       case TransformNumber::PositionZ:
-        target.localPosition.z = value;
-        break;
+        return &target.localPosition.z;
       case TransformNumber::Rotation:
-        target.localRotation = value;
-        break;
+        return &target.localRotation;
       case TransformNumber::ScaleX:
-        target.localScale.x = value;
-        break;
+        return &target.localScale.x;
       case TransformNumber::ScaleY:
-        target.localScale.y = value;
-        break;
+        return &target.localScale.y;
       case TransformNumber::AnchoredX:
-        target.anchoredPosition.x = value;
-        break;
+        return &target.anchoredPosition.x;
       case TransformNumber::AnchoredY:
-        target.anchoredPosition.y = value;
-        break;
+        return &target.anchoredPosition.y;
       case TransformNumber::None:
         break;
     }
+    return nullptr;
+  }
+  static void Write(Transform& target, TransformNumber number, float value) {
+    if (float* field = Field(target, number)) *field = value;
   }
 
  private:

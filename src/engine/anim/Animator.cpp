@@ -164,6 +164,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
       }
     }
   }
+  solePlan_ = {};
   pose_.assign(bindings_.size(), PoseSlot{});
   layerPose_.assign(bindings_.size(), PoseSlot{});
   CollectLayerSlots();
@@ -220,6 +221,7 @@ void Animator::Rebind() {
     b.liveVersion = 0;
     b.numberKnown = false;
   }
+  solePlan_ = {};
 }
 
 void Animator::OnEnable() {
@@ -544,7 +546,108 @@ void Animator::Advance(float delta) {
   ApplyPose();
 }
 
+void Animator::MakeSolePlan(const Scene& scene) {
+  SolePlan& plan = solePlan_;
+  plan.clips = soleClips_;
+  plan.version = scene.StructureVersion();
+  plan.registrations = AnimationProperties::Registrations();
+  plan.usable = false;
+  plan.steps.clear();
+  // Which layer and track writes each binding last: a later layer replaces what an earlier said.
+  struct Writer {
+    std::size_t layer = 0;
+    std::size_t track = 0;
+    bool set = false;
+  };
+  std::vector<Writer> writers(bindings_.size());
+  for (std::size_t l = 0; l < soleClips_.size(); ++l) {
+    const auto clip = static_cast<std::size_t>(soleClips_[l]);
+    const std::vector<int>& slots = trackBindings_[clip];
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      const TrackCursor& cursor = trackCursors_[clip][k];
+      // Only tracks of one number leave nothing in a slot but that number.
+      if (!cursor.constantNumber && cursor.numbers.empty()) return;
+      writers[static_cast<std::size_t>(slots[k])] = {l, k, true};
+    }
+  }
+  for (std::size_t i : poseSlots_) {
+    const Writer& writer = writers[i];
+    if (!writer.set) continue;
+    Binding& binding = bindings_[i];
+    // Not looked up since the hierarchy last changed: the general pose does, then a plan is made.
+    if (binding.liveVersion != plan.version) {
+      plan.version = 0;
+      return;
+    }
+    if (!binding.live || !binding.applier) return;
+    const auto clip = static_cast<std::size_t>(soleClips_[writer.layer]);
+    plan.steps.push_back({i, writer.layer, &trackCursors_[clip][writer.track], binding.live,
+                          AnimationProperties::Field(*binding.live, NumberOf(binding))});
+  }
+  plan.usable = true;
+}
+
+bool Animator::ApplySolePose() {
+  const Scene* scene = gameObject()->scene();
+  if (!scene) return false;
+  const std::size_t layers = layers_.size();
+  soleClips_.resize(layers);
+  soleWeights_.resize(layers);
+  soleSums_.resize(layers);
+  soleTimes_.resize(layers);
+  for (std::size_t l = 0; l < layers; ++l) {
+    const LayerState& ls = layers_[l];
+    int clip = -1;
+    float weight = 0.0f;
+    if (ls.fading || !SoleClip(static_cast<int>(l), ls.current, clip, weight)) return false;
+    const float time = static_cast<float>(
+        ClipTime(controller_->clips[static_cast<std::size_t>(clip)], ls.current.normalized));
+    if (!(time == time)) return false;  // the general sampling decides what no time means
+    soleClips_[l] = clip;
+    soleWeights_[l] = weight;
+    soleSums_[l] = 0.0f + weight;
+    soleTimes_[l] = time;
+  }
+  std::uint64_t version = scene->StructureVersion();
+  SolePlan& plan = solePlan_;
+  if (plan.version != version || plan.registrations != AnimationProperties::Registrations() ||
+      plan.clips != soleClips_) {
+    MakeSolePlan(*scene);
+  }
+  if (!plan.usable) return false;
+  for (const SoleStep& step : plan.steps) {
+    TrackCursor& cursor = *step.cursor;
+    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, soleTimes_[step.layer]);
+    // What LayClip leaves in the slot: the weighted sum over the layer's weight.
+    const float value = (0.0f + v * soleWeights_[step.layer]) / soleSums_[step.layer];
+    if (version == plan.version) {
+      if (step.field) {
+        *step.field = value;
+        continue;
+      }
+      (*bindings_[step.binding].applier)(*step.target, AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}});
+    } else {
+      PoseSlot slot;
+      slot.value = AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}};
+      slot.weight = 1.0f;
+      Binding& binding = bindings_[step.binding];
+      if (binding.liveVersion == version && binding.live && binding.applier) {
+        if (const TransformNumber number = NumberOf(binding); number != TransformNumber::None) {
+          AnimationProperties::Write(*binding.live, number, value);
+          continue;
+        }
+        (*binding.applier)(*binding.live, slot.value);
+      } else {
+        ApplySlot(binding, slot, scene);
+      }
+    }
+    version = scene->StructureVersion();
+  }
+  return true;
+}
+
 void Animator::ApplyPose() {
+  if (ApplySolePose()) return;
   // Only the slots some layer can write are ever weighted: the rest stay empty and are not walked.
   for (std::size_t i : poseSlots_) pose_[i] = PoseSlot{};
   for (int l = 0; l < layerCount(); ++l) {

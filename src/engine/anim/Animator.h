@@ -152,6 +152,12 @@ class Animator : public Component {
   // The track's value at clip time t: the one it always has, or `scratch` filled with it.
   const AnimatedValue& SampleTrack(int clip, std::size_t track, double t, AnimatedValue& scratch);
   void ApplyPose();
+  // The pose of a frame in which every layer plays one clip alone (SoleClip), every track of
+  // those clips is one number, and every binding they write is trusted: each written binding's
+  // value worked out and applied in binding order, as LayClip and the application after it
+  // would, without the pose in between. False (nothing done) in any other frame.
+  bool ApplySolePose();
+  void MakeSolePlan(const Scene& scene);
   void ApplySlot(Binding& binding, const PoseSlot& slot, const Scene* scene);
   static TransformNumber NumberOf(Binding& binding);
   // The bindings any state of a layer can write, ascending; and those of every layer.
@@ -175,6 +181,28 @@ class Animator : public Component {
   std::vector<std::vector<TrackCursor>> trackCursors_;  // per clip, per track
   std::vector<bool> clipSlotsUnique_;                   // per clip: no two tracks share a binding
   std::vector<std::vector<StateClips>> stateClips_;     // per layer, per state
+  // Where ApplySolePose finds each written binding's value: the layer and the track's cursor.
+  // Made for one clip per layer, while the structure version and the property registrations
+  // stay as they were.
+  struct SoleStep {
+    std::size_t binding = 0;
+    std::size_t layer = 0;
+    TrackCursor* cursor = nullptr;
+    Transform* target = nullptr;
+    float* field = nullptr;  // the transform number written straight; nullptr: through the applier
+  };
+  struct SolePlan {
+    std::vector<int> clips;  // per layer
+    std::uint64_t version = 0;
+    unsigned registrations = 0;
+    bool usable = false;
+    std::vector<SoleStep> steps;
+  };
+  SolePlan solePlan_;
+  std::vector<int> soleClips_;      // this frame's, per layer
+  std::vector<float> soleWeights_;  // this frame's, per layer
+  std::vector<float> soleSums_;     // this frame's layer weights as LayClip sums them, per layer
+  std::vector<float> soleTimes_;    // this frame's clip times, per layer
   std::vector<PoseSlot> pose_;
   std::vector<PoseSlot> layerPose_;
   std::vector<std::vector<std::size_t>> layerSlots_;  // per layer

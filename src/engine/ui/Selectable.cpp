@@ -26,7 +26,8 @@ inline const std::vector<const CanvasGroup*>& Selectable::GroupsAbove() const {
   return groupsAbove_;
 }
 
-bool Selectable::IsInteractable() const {
+// Every control asks on every frame: made in line where the tint is worked out.
+[[gnu::always_inline]] inline bool Selectable::InteractableNow() const {
   if (!interactable || !isActiveAndEnabled()) return false;
   for (const CanvasGroup* group : GroupsAbove()) {
     if (!group->enabled()) continue;
@@ -34,6 +35,10 @@ bool Selectable::IsInteractable() const {
     if (group->ignoreParentGroups) break;
   }
   return true;
+}
+
+bool Selectable::IsInteractable() const {
+  return InteractableNow();
 }
 
 Graphic* Selectable::TargetGraphic() {
@@ -83,7 +88,7 @@ void Selectable::ApplyTint() {
     graphic->SetStateTint(Color::White());
     return;
   }
-  if (!IsInteractable()) {
+  if (!InteractableNow()) {
     graphic->SetStateTint(disabledColor);
   } else {
     graphic->SetStateTint(pressed_ ? pressedColor : normalColor);
