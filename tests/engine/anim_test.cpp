@@ -11,6 +11,7 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationJson.h"
+#include "engine/anim/AnimationProperties.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioComponents.h"
@@ -648,4 +649,107 @@ TEST_F(AnimTest, ABlendFollowsItsParameterWhenItIsAddedResetOrSetAgain) {
   EXPECT_FLOAT_EQ(height(), 0.4f) << "after the reset";
   animator->SetFloat("Blend", 1.0f);
   EXPECT_FLOAT_EQ(height(), 6.0f) << "set after the reset";
+}
+
+// Tracks of one number are sampled from a copy of their keys; every kind of interpolation, alone
+// and inside a fade, must still give exactly what the track itself gives.
+TEST_F(AnimTest, OneNumberTracksOfEveryInterpolationSampleAsTheTrackDoes) {
+  for (const char* interpolation : {"linear", "smooth", "step"}) {
+    SCOPED_TRACE(interpolation);
+    const std::string keys =
+        R"("keys": [[0.25, 3], [0.5, 40], [0.5, 7], [0.75, -15], [1.25, 80], [1.75, 0]])";
+    auto controller = engine::ParseAnimatorController(
+        std::string(R"({ "clips": [ { "name": "Walk", "length": 2, "loop": true, "tracks": [ )") +
+            R"({ "path": "Arm", "property": "localRotation", "interpolation": ")" + interpolation + "\", " +
+            keys +
+            R"( } ] }, { "name": "Rest", "length": 1, "tracks": [ { "path": "Arm", "property": "localRotation", "keys": [[0, 1]] } ] } ],)" +
+            R"( "states": [ { "name": "walk", "clip": "Walk" }, { "name": "rest", "clip": "Rest" } ] })",
+        "test");
+    ASSERT_NE(controller, nullptr);
+    GameObject* person = GameObject::Create("Person");
+    engine::Transform* arm = GameObject::Create("Arm", person->transform())->transform();
+    Animator* animator = person->AddComponent<Animator>();
+    animator->SetController(controller);
+    const engine::AnimationTrack& track = controller->clips[0].tracks[0];
+    auto trackAt = [&] {
+      const double normalized = animator->GetCurrentNormalizedTime();
+      return static_cast<float>(std::fmod(normalized, 1.0) * 2.0);
+    };
+    // Steps of 64ths keep the normalised time exact; they land before, on and between the keys.
+    for (int i = 0; i < 300; ++i) {
+      animator->Advance(1.0f / 64.0f);
+      const float t = trackAt();
+      ASSERT_EQ(arm->localRotation, (0.0f + track.Sample(t).v[0] * 1.0f) / 1.0f) << "at " << t;
+    }
+    ASSERT_TRUE(animator->Play("walk", 0, 0.3125f));  // back, before where the last sample fell
+    animator->Advance(0.0f);
+    EXPECT_EQ(arm->localRotation, (0.0f + track.Sample(trackAt()).v[0] * 1.0f) / 1.0f);
+    // Half way through a fade into "rest": both states' samples weighed as the general pose does.
+    ASSERT_TRUE(animator->CrossFadeInFixedTime("rest", 1.0f, 0));
+    animator->Advance(0.5f);
+    const float walk = track.Sample(trackAt()).v[0];
+    EXPECT_EQ(arm->localRotation, (0.0f + walk * 0.5f + 1.0f * 0.5f) / (0.0f + 0.5f + 0.5f));
+    engine::DestroyImmediate(person);
+  }
+}
+
+// Built-in transform properties are written without a call through their applier; one registered
+// again in place of a built-in is used from then on, even by an animator already playing.
+TEST_F(AnimTest, ABuiltInPropertyRegisteredAgainIsAppliedThroughTheNewApplier) {
+  Animator* animator = MakePerson();
+  Frames(2);
+  EXPECT_GT(ArmRotation(), 0.0f);
+  engine::AnimationProperties::Register(
+      "localRotation",
+      [](engine::Transform& target, const engine::AnimatedValue& v) { target.localRotation = -v.v[0]; });
+  Frames(1);
+  EXPECT_LT(ArmRotation(), 0.0f);
+  EXPECT_EQ(engine::AnimationProperties::NumberOf("localRotation"), engine::TransformNumber::None);
+  engine::AnimationProperties::Register(
+      "localRotation",
+      [](engine::Transform& target, const engine::AnimatedValue& v) { target.localRotation = v.v[0]; });
+  Frames(1);
+  EXPECT_GT(ArmRotation(), 0.0f);
+  EXPECT_EQ(animator->GetCurrentStateName(), "idle");
+}
+
+// A frame where every layer plays one clip alone applies its pose from a plan kept while the
+// hierarchy keeps its shape. A track that switches an object on or off changes that shape half way
+// through applying; the bindings after it must still get their values, on the objects they name.
+TEST_F(AnimTest, APoseThatSwitchesAnObjectMidwayStillWritesEveryLaterBinding) {
+  auto controller = engine::ParseAnimatorController(R"({
+    "clips": [ { "name": "Blink", "length": 1, "loop": true, "tracks": [
+        { "path": "Lamp", "property": "active", "interpolation": "step", "keys": [[0, 1], [0.5, 0], [1, 0]] },
+        { "path": "Lamp/Shade", "property": "localRotation", "keys": [[0, 0], [1, 90]] },
+        { "path": "Arm", "property": "localPosition.y", "interpolation": "smooth", "keys": [[0, 2], [0.5, 8], [1, 2]] },
+        { "path": "Arm", "property": "localScale.x", "keys": [[0, 3], [1, 3]] } ] } ],
+    "states": [ { "name": "blink", "clip": "Blink" } ] })",
+                                                    "test");
+  ASSERT_NE(controller, nullptr);
+  GameObject* person = GameObject::Create("Person");
+  GameObject* lamp = GameObject::Create("Lamp", person->transform());
+  engine::Transform* shade = GameObject::Create("Shade", lamp->transform())->transform();
+  engine::Transform* arm = GameObject::Create("Arm", person->transform())->transform();
+  Animator* animator = person->AddComponent<Animator>();
+  animator->SetController(controller);
+  const engine::AnimationClip& clip = controller->clips[0];
+  auto fresh = [&](std::size_t track, float t) {
+    return (0.0f + clip.tracks[track].Sample(t).v[0] * 1.0f) / 1.0f;
+  };
+  for (int i = 1; i <= 96; ++i) {  // three loops in 32nds: the lamp goes off and on again each loop
+    animator->Advance(1.0f / 32.0f);
+    const float t = static_cast<float>(std::fmod(animator->GetCurrentNormalizedTime(), 1.0f));
+    SCOPED_TRACE(t);
+    ASSERT_EQ(lamp->activeSelf(), t < 0.5f);
+    ASSERT_EQ(shade->localRotation, fresh(1, t));
+    ASSERT_EQ(arm->localPosition.y, fresh(2, t));
+    ASSERT_EQ(arm->localScale.x, 3.0f);
+  }
+  // The shade replaced by another of its name while the lamp is off: the new one is animated.
+  engine::DestroyImmediate(shade->gameObject());
+  engine::Transform* newShade = GameObject::Create("Shade", lamp->transform())->transform();
+  newShade->localRotation = -1.0f;
+  animator->Advance(1.0f / 32.0f);
+  EXPECT_GE(newShade->localRotation, 0.0f);
+  engine::DestroyImmediate(person);
 }

@@ -269,3 +269,46 @@ TEST_F(ClockTest, AReadingFollowsAZoneChangeInsideTheSameSecond) {
   Clock::Advance(-1.0);
   EXPECT_EQ(Clock::Now(), now) << "and back";
 }
+
+// The zone setting is looked for again only when the environment around it changed; variables
+// added and removed before and after it, and TZ itself coming, changing and going, must each be
+// seen as a search of the whole environment would see them.
+TEST_F(ClockTest, TheZoneSettingIsFollowedThroughEveryChangeOfTheEnvironment) {
+  using engine::Clock;
+  const std::int64_t instant = 1774008000;  // as above: the last two zones differ in their rule alone
+  ScopedTimeZone restore("AAA+5BBB");
+  Clock::SetUnix(static_cast<double>(instant));
+  constexpr int kSystemZone = 1;  // no TZ: the machine's own zone, whatever it is
+  struct Step {
+    const char* what;
+    void (*change)();
+    int offset;
+  };
+  const Step steps[] = {
+      {"a variable added after TZ", [] { setenv("PULSEGYM_CLOCK_TEST_B", "1", 1); }, -4 * 3600},
+      {"TZ given a new value", [] { setenv("TZ", "AAA+5BBB,M3.5.0,M10.5.0", 1); }, -5 * 3600},
+      {"TZ removed", [] { unsetenv("TZ"); }, kSystemZone},
+      {"a variable added while there is no TZ", [] { setenv("PULSEGYM_CLOCK_TEST_C", "1", 1); }, kSystemZone},
+      {"TZ added at the end", [] { setenv("TZ", "AAA+5BBB", 1); }, -4 * 3600},
+      {"a variable before TZ removed", [] { unsetenv("PULSEGYM_CLOCK_TEST_C"); }, -4 * 3600},
+      {"TZ put in again", [] { setenv("TZ", "AAA+5BBB,M3.5.0,M10.5.0", 1); }, -5 * 3600},
+      {"the last variable removed, TZ gone, then one added",
+       [] {
+         unsetenv("TZ");
+         unsetenv("PULSEGYM_CLOCK_TEST_B");
+         setenv("PULSEGYM_CLOCK_TEST_B", "2", 1);
+       },
+       kSystemZone},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    tzset();
+    const DateTime now = Clock::Now();
+    const DateTime fresh = DateTime::FromUnix(instant);
+    EXPECT_EQ(now.UtcOffsetSeconds(), step.offset == kSystemZone ? fresh.UtcOffsetSeconds() : step.offset);
+    EXPECT_EQ(now.UtcOffsetSeconds(), fresh.UtcOffsetSeconds());
+    EXPECT_EQ(now, fresh);
+  }
+  unsetenv("PULSEGYM_CLOCK_TEST_B");
+}

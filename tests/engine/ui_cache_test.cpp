@@ -500,4 +500,50 @@ TEST_F(UiCacheTest, ARectSnapshotNoticesEachValueItIsMadeOf) {
   EXPECT_FALSE(snapshot.Matches(*c, *view));
 }
 
+// Every one of the seventeen numbers a placed node is compared by counts, the last as much as the
+// first; of a node a layout only sizes, the ten rect numbers count and the seven placement ones
+// do not.
+TEST_F(UiCacheTest, ARectSnapshotComparesEveryNumberOfEachNode) {
+  Transform* cell = AddRow(content->transform(), 40)->transform();
+  Settle();
+  Transform* c = content->transform();
+  Transform* view = framed.view->transform();
+  using Field = float& (*)(Transform&);
+  const Field fields[] = {
+      [](Transform& t) -> float& { return t.localPosition.x; },
+      [](Transform& t) -> float& { return t.localPosition.y; },
+      [](Transform& t) -> float& { return t.localPosition.z; },
+      [](Transform& t) -> float& { return t.localRotation; },
+      [](Transform& t) -> float& { return t.localScale.x; },
+      [](Transform& t) -> float& { return t.localScale.y; },
+      [](Transform& t) -> float& { return t.localScale.z; },
+      [](Transform& t) -> float& { return t.anchorMin.x; },
+      [](Transform& t) -> float& { return t.anchorMin.y; },
+      [](Transform& t) -> float& { return t.anchorMax.x; },
+      [](Transform& t) -> float& { return t.anchorMax.y; },
+      [](Transform& t) -> float& { return t.pivot.x; },
+      [](Transform& t) -> float& { return t.pivot.y; },
+      [](Transform& t) -> float& { return t.anchoredPosition.x; },
+      [](Transform& t) -> float& { return t.anchoredPosition.y; },
+      [](Transform& t) -> float& { return t.sizeDelta.x; },
+      [](Transform& t) -> float& { return t.sizeDelta.y; },
+  };
+  constexpr int kPlacementNumbers = 7;
+  engine::RectSnapshot snapshot;
+  for (int i = 0; i < static_cast<int>(std::size(fields)); ++i) {
+    SCOPED_TRACE(i);
+    for (Transform* node : {c, view, cell}) {
+      snapshot.Take(*c, *view);
+      ASSERT_TRUE(snapshot.Matches(*c, *view));
+      float& value = fields[i](*node);
+      const float kept = value;
+      value = kept + 0.25f;
+      const bool counts = node != cell || i >= kPlacementNumbers;
+      EXPECT_EQ(snapshot.Matches(*c, *view), !counts) << (node == cell ? "the cell" : "a placed node");
+      value = kept;
+      EXPECT_TRUE(snapshot.Matches(*c, *view)) << "the same bits again";
+    }
+  }
+}
+
 }  // namespace

@@ -76,6 +76,14 @@ bool KeysInOrder(const AnimationTrack& track) {
   return true;
 }
 
+// The slope a smooth track gives key i of channel 0 from its neighbours (flat at the ends), as
+// AnimationTrack's sampling works it out.
+float SmoothSlope(const std::vector<AnimationKey>& keys, std::size_t i) {
+  if (i == 0 || i + 1 >= keys.size()) return 0.0f;
+  const float span = keys[i + 1].time - keys[i - 1].time;
+  return span > 0.0f ? (keys[i + 1].value[0] - keys[i - 1].value[0]) / span : 0.0f;
+}
+
 }  // namespace
 
 Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
@@ -83,7 +91,44 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
   cursor.inOrder = KeysInOrder(track);
   cursor.constant = cursor.inOrder && SamplesConstant(track);
   if (cursor.constant) cursor.value = track.Sample(track.keys.front().time);
+  cursor.constantNumber = cursor.constant && track.components == 1;
+  cursor.interpolation = track.interpolation;
+  if (cursor.inOrder && !cursor.constant && track.components == 1 && track.keys.size() >= 2) {
+    for (std::size_t i = 0; i < track.keys.size(); ++i) {
+      const AnimationKey& key = track.keys[i];
+      const float slope = track.interpolation == KeyInterpolation::Smooth ? SmoothSlope(track.keys, i) : 0.0f;
+      cursor.numbers.push_back({key.time, key.value[0], slope});
+    }
+  }
   return cursor;
+}
+
+float Animator::SampleNumber(TrackCursor& cursor, float t) {
+  const NumberKey* const keys = cursor.numbers.data();
+  const std::size_t count = cursor.numbers.size();
+  if (t <= keys[0].time) return keys[0].value;
+  if (t >= keys[count - 1].time) return keys[count - 1].value;
+  std::size_t i1 = cursor.next;
+  if (i1 == 0 || i1 >= count || !(keys[i1 - 1].time <= t)) {
+    i1 = static_cast<std::size_t>(
+        std::upper_bound(keys, keys + count, t,
+                         [](float time, const NumberKey& k) { return time < k.time; }) -
+        keys);
+  } else {
+    // Stops before the last key: t is below it.
+    while (!(t < keys[i1].time)) ++i1;
+  }
+  cursor.next = i1;
+  const NumberKey& a = keys[i1 - 1];
+  const NumberKey& b = keys[i1];
+  if (cursor.interpolation == KeyInterpolation::Step) return a.value;
+  const float span = b.time - a.time;
+  const float s = span > 0.0f ? (t - a.time) / span : 1.0f;
+  if (cursor.interpolation == KeyInterpolation::Linear) return a.value + (b.value - a.value) * s;
+  const float s2 = s * s;
+  const float s3 = s2 * s;
+  return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * span * a.slope + (-2 * s3 + 3 * s2) * b.value +
+         (s3 - s2) * span * b.slope;
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -119,6 +164,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
       }
     }
   }
+  solePlan_ = {};
   pose_.assign(bindings_.size(), PoseSlot{});
   layerPose_.assign(bindings_.size(), PoseSlot{});
   CollectLayerSlots();
@@ -173,7 +219,9 @@ void Animator::Rebind() {
     b.warned = false;
     b.live = nullptr;
     b.liveVersion = 0;
+    b.numberKnown = false;
   }
+  solePlan_ = {};
 }
 
 void Animator::OnEnable() {
@@ -375,6 +423,11 @@ const AnimatedValue& Animator::SampleTrack(int clip, std::size_t i, double t, An
   const AnimationTrack& track = controller_->clips[static_cast<std::size_t>(clip)].tracks[i];
   TrackCursor& cursor = trackCursors_[static_cast<std::size_t>(clip)][i];
   if (cursor.constant) return cursor.value;
+  const float time = static_cast<float>(t);
+  if (!cursor.numbers.empty() && time == time) {
+    scratch = AnimatedValue{{SampleNumber(cursor, time), 0.0f, 0.0f, 0.0f}, 1, {}};
+    return scratch;
+  }
   scratch = cursor.inOrder ? track.SampleFrom(static_cast<float>(t), cursor.next)
                            : track.Sample(static_cast<float>(t));
   return scratch;
@@ -443,6 +496,13 @@ void Animator::LayClip(int clip, double normalized, float weight) {
     const AnimationTrack& track = tracks[i];
     TrackCursor& cursor = cursors[i];
     PoseSlot& to = pose[slots[i]];
+    if (cursor.constantNumber || (!cursor.numbers.empty() && time == time)) {
+      const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, time);
+      to.value.v[0] = (0.0f + v * weight) / layerWeight;
+      to.value.count = 1;
+      to.weight = 1.0f;
+      continue;
+    }
     AnimatedValue sampled;
     if (!cursor.constant) {
       sampled = cursor.inOrder ? track.SampleFrom(time, cursor.next) : track.Sample(time);
@@ -486,7 +546,108 @@ void Animator::Advance(float delta) {
   ApplyPose();
 }
 
+void Animator::MakeSolePlan(const Scene& scene) {
+  SolePlan& plan = solePlan_;
+  plan.clips = soleClips_;
+  plan.version = scene.StructureVersion();
+  plan.registrations = AnimationProperties::Registrations();
+  plan.usable = false;
+  plan.steps.clear();
+  // Which layer and track writes each binding last: a later layer replaces what an earlier said.
+  struct Writer {
+    std::size_t layer = 0;
+    std::size_t track = 0;
+    bool set = false;
+  };
+  std::vector<Writer> writers(bindings_.size());
+  for (std::size_t l = 0; l < soleClips_.size(); ++l) {
+    const auto clip = static_cast<std::size_t>(soleClips_[l]);
+    const std::vector<int>& slots = trackBindings_[clip];
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      const TrackCursor& cursor = trackCursors_[clip][k];
+      // Only tracks of one number leave nothing in a slot but that number.
+      if (!cursor.constantNumber && cursor.numbers.empty()) return;
+      writers[static_cast<std::size_t>(slots[k])] = {l, k, true};
+    }
+  }
+  for (std::size_t i : poseSlots_) {
+    const Writer& writer = writers[i];
+    if (!writer.set) continue;
+    Binding& binding = bindings_[i];
+    // Not looked up since the hierarchy last changed: the general pose does, then a plan is made.
+    if (binding.liveVersion != plan.version) {
+      plan.version = 0;
+      return;
+    }
+    if (!binding.live || !binding.applier) return;
+    const auto clip = static_cast<std::size_t>(soleClips_[writer.layer]);
+    plan.steps.push_back({i, writer.layer, &trackCursors_[clip][writer.track], binding.live,
+                          AnimationProperties::Field(*binding.live, NumberOf(binding))});
+  }
+  plan.usable = true;
+}
+
+bool Animator::ApplySolePose() {
+  const Scene* scene = gameObject()->scene();
+  if (!scene) return false;
+  const std::size_t layers = layers_.size();
+  soleClips_.resize(layers);
+  soleWeights_.resize(layers);
+  soleSums_.resize(layers);
+  soleTimes_.resize(layers);
+  for (std::size_t l = 0; l < layers; ++l) {
+    const LayerState& ls = layers_[l];
+    int clip = -1;
+    float weight = 0.0f;
+    if (ls.fading || !SoleClip(static_cast<int>(l), ls.current, clip, weight)) return false;
+    const float time = static_cast<float>(
+        ClipTime(controller_->clips[static_cast<std::size_t>(clip)], ls.current.normalized));
+    if (!(time == time)) return false;  // the general sampling decides what no time means
+    soleClips_[l] = clip;
+    soleWeights_[l] = weight;
+    soleSums_[l] = 0.0f + weight;
+    soleTimes_[l] = time;
+  }
+  std::uint64_t version = scene->StructureVersion();
+  SolePlan& plan = solePlan_;
+  if (plan.version != version || plan.registrations != AnimationProperties::Registrations() ||
+      plan.clips != soleClips_) {
+    MakeSolePlan(*scene);
+  }
+  if (!plan.usable) return false;
+  for (const SoleStep& step : plan.steps) {
+    TrackCursor& cursor = *step.cursor;
+    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, soleTimes_[step.layer]);
+    // What LayClip leaves in the slot: the weighted sum over the layer's weight.
+    const float value = (0.0f + v * soleWeights_[step.layer]) / soleSums_[step.layer];
+    if (version == plan.version) {
+      if (step.field) {
+        *step.field = value;
+        continue;
+      }
+      (*bindings_[step.binding].applier)(*step.target, AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}});
+    } else {
+      PoseSlot slot;
+      slot.value = AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}};
+      slot.weight = 1.0f;
+      Binding& binding = bindings_[step.binding];
+      if (binding.liveVersion == version && binding.live && binding.applier) {
+        if (const TransformNumber number = NumberOf(binding); number != TransformNumber::None) {
+          AnimationProperties::Write(*binding.live, number, value);
+          continue;
+        }
+        (*binding.applier)(*binding.live, slot.value);
+      } else {
+        ApplySlot(binding, slot, scene);
+      }
+    }
+    version = scene->StructureVersion();
+  }
+  return true;
+}
+
 void Animator::ApplyPose() {
+  if (ApplySolePose()) return;
   // Only the slots some layer can write are ever weighted: the rest stay empty and are not walked.
   for (std::size_t i : poseSlots_) pose_[i] = PoseSlot{};
   for (int l = 0; l < layerCount(); ++l) {
@@ -524,18 +685,35 @@ void Animator::ApplyPose() {
     }
   }
   const Scene* scene = gameObject()->scene();
+  // Only an applier can change the hierarchy (the "active" property): the version is read again
+  // after each one, not after a number written straight.
+  std::uint64_t version = scene ? scene->StructureVersion() : 0;
   for (std::size_t i : poseSlots_) {
     const PoseSlot& slot = pose_[i];
     if (!(slot.weight > 0.0f || slot.textWeight > 0.0f)) continue;
     Binding& binding = bindings_[i];
     // The usual case, with nothing to look up: what ApplySlot would do with a trusted target.
-    const std::uint64_t version = scene ? scene->StructureVersion() : 0;
     if (version != 0 && binding.liveVersion == version && binding.live && binding.applier) {
+      if (const TransformNumber number = NumberOf(binding); number != TransformNumber::None) {
+        AnimationProperties::Write(*binding.live, number, slot.value.v[0]);
+        continue;
+      }
       (*binding.applier)(*binding.live, slot.value);
-      continue;
+    } else {
+      ApplySlot(binding, slot, scene);
     }
-    ApplySlot(binding, slot, scene);
+    version = scene ? scene->StructureVersion() : 0;
   }
+}
+
+TransformNumber Animator::NumberOf(Binding& binding) {
+  const unsigned registrations = AnimationProperties::Registrations();
+  if (!binding.numberKnown || binding.numberRegistrations != registrations) {
+    binding.number = AnimationProperties::NumberOf(binding.property);
+    binding.numberRegistrations = registrations;
+    binding.numberKnown = true;
+  }
+  return binding.number;
 }
 
 void Animator::ApplySlot(Binding& binding, const PoseSlot& slot, const Scene* scene) {

@@ -96,19 +96,34 @@ class Animator : public Component {
     // object can only be freed by a change that moves that version.
     Transform* live = nullptr;
     std::uint64_t liveVersion = 0;
+    // The transform number the applier sets, as of a count of registrations (written straight).
+    TransformNumber number = TransformNumber::None;
+    unsigned numberRegistrations = 0;
+    bool numberKnown = false;
   };
   // The clips a state plays: one, or its blend motions in threshold order.
   struct StateClips {
     int clip = -1;
     std::vector<int> motions;
   };
+  // One key of a single-number track, with the slope a smooth track gives it from its neighbours.
+  struct NumberKey {
+    float time = 0.0f;
+    float value = 0.0f;
+    float slope = 0.0f;
+  };
   // How one track of one clip is sampled: its value once when its keys all say the same, else
-  // with the search starting where the last sample of it ended.
+  // with the search starting where the last sample of it ended. A track of one number in time
+  // order keeps its keys side by side with their slopes (`numbers`), and is sampled from them
+  // with the same sums as AnimationTrack::SampleFrom.
   struct TrackCursor {
     bool constant = false;
     bool inOrder = false;
     std::size_t next = 0;
     AnimatedValue value;
+    bool constantNumber = false;  // constant, and one number
+    KeyInterpolation interpolation = KeyInterpolation::Linear;
+    std::vector<NumberKey> numbers;  // empty: sampled through the track
   };
   struct PoseSlot {
     AnimatedValue value;
@@ -117,6 +132,8 @@ class Animator : public Component {
   };
 
   static TrackCursor CursorFor(const AnimationTrack& track);
+  // The single number a cursor with `numbers` samples at time t (t not NaN).
+  static float SampleNumber(TrackCursor& cursor, float t);
   void ResetToDefaults();
   int ResolveLayer(std::string_view state, int layer) const;
   const AnimatorState* StateAt(int layer, int state) const;
@@ -135,7 +152,14 @@ class Animator : public Component {
   // The track's value at clip time t: the one it always has, or `scratch` filled with it.
   const AnimatedValue& SampleTrack(int clip, std::size_t track, double t, AnimatedValue& scratch);
   void ApplyPose();
+  // The pose of a frame in which every layer plays one clip alone (SoleClip), every track of
+  // those clips is one number, and every binding they write is trusted: each written binding's
+  // value worked out and applied in binding order, as LayClip and the application after it
+  // would, without the pose in between. False (nothing done) in any other frame.
+  bool ApplySolePose();
+  void MakeSolePlan(const Scene& scene);
   void ApplySlot(Binding& binding, const PoseSlot& slot, const Scene* scene);
+  static TransformNumber NumberOf(Binding& binding);
   // The bindings any state of a layer can write, ascending; and those of every layer.
   void CollectLayerSlots();
   bool BeginFade(int layer, int state, double seconds, float normalizedOffset);
@@ -157,6 +181,28 @@ class Animator : public Component {
   std::vector<std::vector<TrackCursor>> trackCursors_;  // per clip, per track
   std::vector<bool> clipSlotsUnique_;                   // per clip: no two tracks share a binding
   std::vector<std::vector<StateClips>> stateClips_;     // per layer, per state
+  // Where ApplySolePose finds each written binding's value: the layer and the track's cursor.
+  // Made for one clip per layer, while the structure version and the property registrations
+  // stay as they were.
+  struct SoleStep {
+    std::size_t binding = 0;
+    std::size_t layer = 0;
+    TrackCursor* cursor = nullptr;
+    Transform* target = nullptr;
+    float* field = nullptr;  // the transform number written straight; nullptr: through the applier
+  };
+  struct SolePlan {
+    std::vector<int> clips;  // per layer
+    std::uint64_t version = 0;
+    unsigned registrations = 0;
+    bool usable = false;
+    std::vector<SoleStep> steps;
+  };
+  SolePlan solePlan_;
+  std::vector<int> soleClips_;      // this frame's, per layer
+  std::vector<float> soleWeights_;  // this frame's, per layer
+  std::vector<float> soleSums_;     // this frame's layer weights as LayClip sums them, per layer
+  std::vector<float> soleTimes_;    // this frame's clip times, per layer
   std::vector<PoseSlot> pose_;
   std::vector<PoseSlot> layerPose_;
   std::vector<std::vector<std::size_t>> layerSlots_;  // per layer

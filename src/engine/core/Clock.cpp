@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 
@@ -36,11 +38,56 @@ DateTime Clock::Now() {
 }
 
 #if defined(__GLIBC__)
+namespace {
+
+// What getenv("TZ") answers, without searching the whole environment every time the frame asks
+// for the time. The C library's setenv, putenv and unsetenv change the environment only in these
+// ways: a new variable goes at the end (in place, or in a new array), a new value of one replaces
+// its entry's pointer, a removal moves the entries after it down by one. So while the array is the
+// same one and the entry where TZ was found still points at the same text, TZ is still that text;
+// and while no TZ was found and the last entry and the end of the array are where they were, none
+// has been added.
+struct TzSpot {
+  char** environment = nullptr;
+  std::size_t index = 0;        // of the TZ entry, or of the end of the array when there is none
+  const char* entry = nullptr;  // the TZ entry ("TZ=..."), or the last entry before the end
+  bool found = false;
+  bool valid = false;
+};
+TzSpot tzSpot;
+
+bool TzSpotStillHolds(char** environment) {
+  const TzSpot& spot = tzSpot;
+  if (!spot.valid || environment != spot.environment || !environment) return false;
+  if (spot.found) return environment[spot.index] == spot.entry;
+  if (environment[spot.index] != nullptr) return false;
+  return spot.index == 0 || environment[spot.index - 1] == spot.entry;
+}
+
+const char* TzSetting() {
+  char** environment = ::environ;
+  if (TzSpotStillHolds(environment)) return tzSpot.found ? tzSpot.entry + 3 : nullptr;
+  tzSpot = {};
+  if (!environment) return std::getenv("TZ");
+  std::size_t i = 0;
+  for (; environment[i]; ++i) {
+    const char* entry = environment[i];
+    if (entry[0] == 'T' && entry[1] == 'Z' && entry[2] == '=') {
+      tzSpot = {environment, i, entry, true, true};
+      return entry + 3;
+    }
+  }
+  tzSpot = {environment, i, i > 0 ? environment[i - 1] : nullptr, false, true};
+  return nullptr;
+}
+
+}  // namespace
+
 // The C library loads a zone again only in tzset (which mktime and localtime call too), and only
 // when the TZ variable says something else than when it last loaded one; it then sets these names
 // and offsets from the zone it loaded. setenv gives each value its own string.
 Clock::ZoneMark Clock::CurrentZoneMark() {
-  return {std::getenv("TZ"), ::tzname[0], ::tzname[1], ::timezone, ::daylight};
+  return {TzSetting(), ::tzname[0], ::tzname[1], ::timezone, ::daylight};
 }
 
 DateTime Clock::LocalReading(std::int64_t unixSeconds) {

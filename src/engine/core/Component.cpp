@@ -34,10 +34,6 @@ const std::string& Component::name() const {
   return gameObject_ ? gameObject_->name() : kNone;
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enableCalled_ && !destroyQueued_;
-}
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

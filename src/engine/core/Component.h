@@ -26,7 +26,8 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  bool isActiveAndEnabled() const;
+  // Asked by many controls every frame: kept inline.
+  bool isActiveAndEnabled() const { return enableCalled_ && !destroyQueued_; }
 
   template <typename T>
   T* GetComponent() const;

@@ -241,10 +241,11 @@ void Scene::StartPhase() {
   });
 }
 
-void Scene::CallHookAt(HookList& list, std::size_t i, void (Component::*hook)(), unsigned ownHookBit) {
+template <unsigned ownHookBit, typename Hook>
+void Scene::CallHookAt(HookList& list, std::size_t i, Hook hook) {
   Component* c = list.all[i];
   if (!c || c->destroyQueued_ || !c->started_ || !c->enableCalled_) return;
-  (c->*hook)();
+  hook(*c);
   // Still in its slot means still alive (a destroyed component's slot is cleared).
   if (list.all[i] == c && !(c->ownHooks_ & ownHookBit)) {
     list.all[i] = nullptr;
@@ -252,7 +253,8 @@ void Scene::CallHookAt(HookList& list, std::size_t i, void (Component::*hook)(),
   }
 }
 
-void Scene::RunHook(HookList& list, void (Component::*hook)(), unsigned ownHookBit) {
+template <unsigned ownHookBit, typename Hook>
+void Scene::RunHook(HookList& list, Hook hook) {
   if (list.dueVersion != activityVersion_) {
     list.due.clear();
     for (std::size_t i = 0; i < list.all.size(); ++i) {
@@ -268,22 +270,22 @@ void Scene::RunHook(HookList& list, void (Component::*hook)(), unsigned ownHookB
   std::size_t next = 0;  // the first position not visited yet
   for (std::size_t k = 0; k < list.due.size() && activityVersion_ == version; ++k) {
     next = list.due[k] + 1;
-    CallHookAt(list, list.due[k], hook, ownHookBit);
+    CallHookAt<ownHookBit>(list, list.due[k], hook);
   }
   // A hook made another component due: from here on walk every position, which finds it if it
   // comes later in creation order (one that comes earlier waits for the next frame either way).
   if (activityVersion_ != version) {
-    for (std::size_t i = next; i < n && i < list.all.size(); ++i) CallHookAt(list, i, hook, ownHookBit);
+    for (std::size_t i = next; i < n && i < list.all.size(); ++i) CallHookAt<ownHookBit>(list, i, hook);
   }
   --walking_;
 }
 
 void Scene::UpdatePhase() {
-  RunHook(updaters_, &Component::Update, Component::kHasUpdate);
+  RunHook<Component::kHasUpdate>(updaters_, [](Component& c) { c.Update(); });
 }
 
 void Scene::LateUpdatePhase() {
-  RunHook(lateUpdaters_, &Component::LateUpdate, Component::kHasLateUpdate);
+  RunHook<Component::kHasLateUpdate>(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::BroadcastFocus(bool hasFocus) {

@@ -116,8 +116,11 @@ class Scene {
   };
   // Calls the hook on each live, started, enabled component of the list, in creation order, and
   // drops from it the ones whose class turned out to have no such hook.
-  void RunHook(HookList& list, void (Component::*hook)(), unsigned ownHookBit);
-  void CallHookAt(HookList& list, std::size_t i, void (Component::*hook)(), unsigned ownHookBit);
+  // `hook` calls the hook on a component: a plain virtual call, made in line.
+  template <unsigned ownHookBit, typename Hook>
+  void RunHook(HookList& list, Hook hook);
+  template <unsigned ownHookBit, typename Hook>
+  void CallHookAt(HookList& list, std::size_t i, Hook hook);
   void Compact(std::vector<Component*>& list, std::size_t Component::*slot);
 
   std::vector<std::unique_ptr<GameObject>> roots_;

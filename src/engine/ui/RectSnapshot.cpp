@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/BitCast.h"
 #include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
@@ -78,6 +82,60 @@ bool StillSame(const Transform& t, const float (&v)[kNodeFloats], const std::uin
   std::uint32_t differ = 0;
   for (int i = 0; i < kNodeFloats; ++i)
     differ |= (BitCast<std::uint32_t>(now[i]) ^ BitCast<std::uint32_t>(v[i])) & mask[i];
+  return differ == 0;
+}
+
+// The first of ReadNode's values that count for a rect-only node.
+constexpr int kFirstRectFloat = 7;
+
+// Whether a transform keeps ReadNode's values side by side in ReadNode's order (the fields are
+// declared so, and no compiler here pads between floats). Then a node is compared straight from
+// its memory, eight bytes at a time.
+bool FieldsSideBySide(const Transform& t) {
+  const auto base = reinterpret_cast<std::uintptr_t>(&t.localPosition.x);
+  const float* const fields[kNodeFloats] = {&t.localPosition.x, &t.localPosition.y,    &t.localPosition.z,
+                                            &t.localRotation,   &t.localScale.x,       &t.localScale.y,
+                                            &t.localScale.z,    &t.anchorMin.x,        &t.anchorMin.y,
+                                            &t.anchorMax.x,     &t.anchorMax.y,        &t.pivot.x,
+                                            &t.pivot.y,         &t.anchoredPosition.x, &t.anchoredPosition.y,
+                                            &t.sizeDelta.x,     &t.sizeDelta.y};
+  for (int i = 0; i < kNodeFloats; ++i) {
+    if (reinterpret_cast<std::uintptr_t>(fields[i]) - base != static_cast<std::uintptr_t>(i) * sizeof(float))
+      return false;
+  }
+  return true;
+}
+
+// The layout is the same for every transform: worked out from the first one asked about.
+bool SideBySide(const Transform& t) {
+  static const bool sideBySide = FieldsSideBySide(t);
+  return sideBySide;
+}
+
+// Bit for bit, `count` floats (a constant) from `now` against `kept`: sixteen bytes at a time
+// where the processor has them, else eight.
+template <int count>
+bool SameFloats(const float* now, const float* kept) {
+  int i = 0;
+#if defined(__SSE2__)
+  __m128i differ16 = _mm_setzero_si128();
+  for (; i + 4 <= count; i += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + i));
+    differ16 = _mm_or_si128(differ16, _mm_xor_si128(a, b));
+  }
+  const bool sameSoFar = _mm_movemask_epi8(_mm_cmpeq_epi8(differ16, _mm_setzero_si128())) == 0xffff;
+  if (!sameSoFar) return false;
+#endif
+  std::uint64_t differ = 0;
+  for (; i + 2 <= count; i += 2) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, now + i, sizeof a);
+    std::memcpy(&b, kept + i, sizeof b);
+    differ |= a ^ b;
+  }
+  if (i < count) differ |= BitCast<std::uint32_t>(now[i]) ^ BitCast<std::uint32_t>(kept[i]);
   return differ == 0;
 }
 
@@ -241,8 +299,17 @@ bool RectSnapshot::Matches(const Transform& first, const Transform& second) cons
   // The same version means the same objects are alive with the same components, so the pointers
   // held here can be read.
   if (first.gameObject()->scene() != scene_ || scene_->StructureVersion() != version_) return false;
-  for (const NodeValues& v : nodes_) {
-    if (!StillSame(*v.node, v.values, v.sizedOnly ? kSizedMask : kPlacedMask)) return false;
+  if (!nodes_.empty() && SideBySide(*nodes_.front().node)) {
+    for (const NodeValues& v : nodes_) {
+      const bool same = v.sizedOnly ? SameFloats<kNodeFloats - kFirstRectFloat>(&v.node->anchorMin.x,
+                                                                                v.values + kFirstRectFloat)
+                                    : SameFloats<kNodeFloats>(&v.node->localPosition.x, v.values);
+      if (!same) return false;
+    }
+  } else {
+    for (const NodeValues& v : nodes_) {
+      if (!StillSame(*v.node, v.values, v.sizedOnly ? kSizedMask : kPlacedMask)) return false;
+    }
   }
   for (const FitterValues& f : fitters_) {
     if (f.fitter->horizontalFit != f.horizontal || f.fitter->verticalFit != f.vertical) return false;

@@ -7,10 +7,16 @@
 
 namespace engine {
 
-const std::vector<const CanvasGroup*>& Selectable::GroupsAbove() const {
+inline const std::vector<const CanvasGroup*>& Selectable::GroupsAbove() const {
   const Scene* scene = gameObject()->scene();
   const std::uint64_t version = scene ? scene->StructureVersion() : 0;
   if (version != 0 && version == groupsVersion_) return groupsAbove_;
+  return FindGroupsAbove(version);
+}
+
+// Out of the way of the every-frame question, which the hierarchy's shape mostly answers as before.
+[[gnu::noinline]] const std::vector<const CanvasGroup*>& Selectable::FindGroupsAbove(
+    std::uint64_t version) const {
   groupsAbove_.clear();
   for (const Transform* t = transform(); t; t = t->parent()) {
     if (const CanvasGroup* group = t->gameObject()->GetComponent<CanvasGroup>())
@@ -20,7 +26,8 @@ const std::vector<const CanvasGroup*>& Selectable::GroupsAbove() const {
   return groupsAbove_;
 }
 
-bool Selectable::IsInteractable() const {
+// Every control asks on every frame: made in line where the tint is worked out.
+[[gnu::always_inline]] inline bool Selectable::InteractableNow() const {
   if (!interactable || !isActiveAndEnabled()) return false;
   for (const CanvasGroup* group : GroupsAbove()) {
     if (!group->enabled()) continue;
@@ -28,6 +35,10 @@ bool Selectable::IsInteractable() const {
     if (group->ignoreParentGroups) break;
   }
   return true;
+}
+
+bool Selectable::IsInteractable() const {
+  return InteractableNow();
 }
 
 Graphic* Selectable::TargetGraphic() {
@@ -77,7 +88,7 @@ void Selectable::ApplyTint() {
     graphic->SetStateTint(Color::White());
     return;
   }
-  if (!IsInteractable()) {
+  if (!InteractableNow()) {
     graphic->SetStateTint(disabledColor);
   } else {
     graphic->SetStateTint(pressed_ ? pressedColor : normalColor);

@@ -48,7 +48,9 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
  private:
   // The canvas groups on this object and above, nearest first, as of a structure version: every
   // control asks for them every frame, and only the hierarchy's shape can change which they are.
+  bool InteractableNow() const;
   const std::vector<const CanvasGroup*>& GroupsAbove() const;
+  const std::vector<const CanvasGroup*>& FindGroupsAbove(std::uint64_t version) const;
 
   bool pressed_ = false;
   mutable std::vector<const CanvasGroup*> groupsAbove_;
