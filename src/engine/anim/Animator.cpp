@@ -84,6 +84,13 @@ float SmoothSlope(const std::vector<AnimationKey>& keys, std::size_t i) {
   return span > 0.0f ? (keys[i + 1].value[0] - keys[i - 1].value[0]) / span : 0.0f;
 }
 
+// std::fmod(x, 1.0) without the library call for the usual positive time: below 2^53 the whole
+// part is x truncated, and x minus it is exact (the two are within a factor of two), as fmod is.
+double LoopFraction(double x) {
+  if (x > 0.0 && x < 9007199254740992.0) return x - static_cast<double>(static_cast<std::int64_t>(x));
+  return std::fmod(x, 1.0);
+}
+
 }  // namespace
 
 Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
@@ -103,7 +110,8 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
   return cursor;
 }
 
-float Animator::SampleNumber(TrackCursor& cursor, float t) {
+// In line where the pose is written: called for most tracks of every frame.
+[[gnu::always_inline]] inline float Animator::SampleNumber(TrackCursor& cursor, float t) {
   const NumberKey* const keys = cursor.numbers.data();
   const std::size_t count = cursor.numbers.size();
   if (t <= keys[0].time) return keys[0].value;
@@ -416,7 +424,7 @@ void Animator::StepLayer(int layer, double delta) {
 
 double Animator::ClipTime(const AnimationClip& clip, double normalized) {
   if (!(clip.length > 0.0f)) return 0.0;
-  return clip.loop ? std::fmod(normalized, 1.0) * clip.length : std::min(normalized, 1.0) * clip.length;
+  return clip.loop ? LoopFraction(normalized) * clip.length : std::min(normalized, 1.0) * clip.length;
 }
 
 const AnimatedValue& Animator::SampleTrack(int clip, std::size_t i, double t, AnimatedValue& scratch) {
