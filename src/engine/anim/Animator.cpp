@@ -596,6 +596,10 @@ void Animator::MakePosePlan(const Scene& scene) {
       }
     }
     step.endTerm = static_cast<std::uint32_t>(plan.terms.size());
+    if (step.endTerm - step.firstTerm == 1) {  // the usual step: its one term kept in it
+      step.cursor = plan.terms.back().cursor;
+      step.frameClip = plan.terms.back().frameClip;
+    }
     plan.steps.push_back(step);
   }
   plan.usable = true;
@@ -649,10 +653,9 @@ bool Animator::ApplyPlannedPose() {
   for (const PlanStep& step : plan.steps) {
     // The sums SampleClip makes in an empty layer pose, and the layer's division after them.
     float value;
-    if (step.endTerm - step.firstTerm == 1) {
-      const PlanTerm& term = terms[step.firstTerm];
-      const FrameClip& frameClip = frameClips[term.frameClip];
-      TrackCursor& cursor = *term.cursor;
+    if (step.cursor) {
+      const FrameClip& frameClip = frameClips[step.frameClip];
+      TrackCursor& cursor = *step.cursor;
       const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
       value = (0.0f + v * frameClip.weight) / frameClip.alone;
     } else {

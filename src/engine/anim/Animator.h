@@ -206,6 +206,8 @@ class Animator : public Component {
     float* field = nullptr;  // the transform number written straight; nullptr: through the applier
     std::uint32_t firstTerm = 0;
     std::uint32_t endTerm = 0;
+    TrackCursor* cursor = nullptr;  // the one term, when there is one; else terms are summed
+    std::uint32_t frameClip = 0;
   };
   struct PosePlan {
     std::vector<int> key;
