@@ -93,14 +93,14 @@ void Selectable::LateUpdate() {
 void Selectable::ApplyTint() {
   // The usual frame asks nothing new: the graphic found, the groups above known for this shape of
   // the hierarchy. That answer needs no call, so it does not pay for the calls of the other one.
-  const Scene* scene = gameObject()->scene();
   Graphic* const graphic = targetGraphic;
-  if (!graphic || !scene || scene->StructureVersion() != groupsVersion_) {
-    ApplyTintLookingUp();
+  if (graphic && transition != SelectableTransition::ColorTint) {
+    graphic->SetStateTint(Color::White());
     return;
   }
-  if (transition != SelectableTransition::ColorTint) {
-    graphic->SetStateTint(Color::White());
+  const Scene* scene = gameObject()->scene();
+  if (!graphic || !scene || scene->StructureVersion() != groupsVersion_) {
+    ApplyTintLookingUp();
     return;
   }
   const bool takesInput = interactable && isActiveAndEnabled() && GroupsAllowInput(groupsAbove_);
