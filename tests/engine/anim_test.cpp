@@ -753,3 +753,35 @@ TEST_F(AnimTest, APoseThatSwitchesAnObjectMidwayStillWritesEveryLaterBinding) {
   EXPECT_GE(newShade->localRotation, 0.0f);
   engine::DestroyImmediate(person);
 }
+
+// A blend in which two clips carry weight is applied from the pose plan too: each binding gets the
+// sums the general pose makes over the clips that write it, bit for bit, frame after frame.
+TEST_F(AnimTest, ABlendOfTwoClipsGivesTheGeneralSumsExactly) {
+  auto controller = engine::ParseAnimatorController(kLayered, "layered");
+  ASSERT_NE(controller, nullptr);
+  GameObject* person = GameObject::Create("Person");
+  engine::Transform* arm = GameObject::Create("Arm", person->transform())->transform();
+  Animator* animator = person->AddComponent<Animator>();
+  animator->SetController(controller);
+  const engine::AnimationClip& turn = controller->clips[0];
+  const engine::AnimationClip& low = controller->clips[2];
+  const engine::AnimationClip& high = controller->clips[3];
+  for (float blend : {0.25f, 0.5f, 0.8f}) {
+    SCOPED_TRACE(blend);
+    animator->SetFloat("Blend", blend);
+    ASSERT_TRUE(animator->Play("turn", 0, 0.0f));
+    ASSERT_TRUE(animator->Play("height", 1, 0.0f));
+    const float highWeight = blend;  // thresholds 0 and 1
+    const float lowWeight = 1.0f - highWeight;
+    for (int i = 0; i < 40; ++i) {  // across the clips' loop
+      animator->Advance(1.0f / 32.0f);
+      const float t = std::fmod(animator->GetCurrentNormalizedTime(0), 1.0f);
+      const float lowY = low.tracks[0].Sample(t).v[0];
+      const float highY = high.tracks[0].Sample(t).v[0];
+      ASSERT_EQ(arm->localPosition.y, Weighted(lowY, lowWeight, highY, highWeight)) << "at " << t;
+      ASSERT_EQ(arm->localRotation, (0.0f + low.tracks[1].Sample(t).v[0] * lowWeight) / (0.0f + lowWeight))
+          << "only the low clip turns the arm, over the upper layer's weight";
+      ASSERT_EQ(arm->localPosition.x, (0.0f + turn.tracks[1].Sample(t).v[0] * 1.0f) / (0.0f + 1.0f));
+    }
+  }
+}

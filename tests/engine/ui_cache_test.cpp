@@ -255,6 +255,55 @@ TEST_F(UiCacheTest, AControlSeesTheGroupsAboveItAsTheyAreNow) {
   EXPECT_EQ(button->TargetGraphic()->StateTint(), button->disabledColor);
 }
 
+// A control's tint is settled in each frame from what it finds then; with the groups above it and
+// its graphic already known, each input changed between two frames must show in the next one.
+TEST_F(UiCacheTest, AControlsTintFollowsEachInputFromOneFrameToTheNext) {
+  GameObject* panel = GameObject::Create("Panel", canvas);
+  auto* outer = panel->AddComponent<engine::CanvasGroup>();
+  GameObject* row = GameObject::Create("Row", panel->transform());
+  auto* inner = row->AddComponent<engine::CanvasGroup>();
+  GameObject* knob = GameObject::Create("Knob", row->transform());
+  knob->AddComponent<engine::Image>();
+  auto* button = knob->AddComponent<engine::Button>();
+  button->normalColor = {0.9f, 0.8f, 0.7f, 1.0f};
+  app.Step();
+  app.Step();
+  const engine::Color white = engine::Color::White();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    engine::Color tint;
+  };
+  const Case cases[] = {
+      {"as it starts", [] {}, button->normalColor},
+      {"not interactable", [&] { button->interactable = false; }, button->disabledColor},
+      {"interactable again", [&] { button->interactable = true; }, button->normalColor},
+      {"the outer group shut", [&] { outer->interactable = false; }, button->disabledColor},
+      {"the inner group ignores the outer", [&] { inner->ignoreParentGroups = true; }, button->normalColor},
+      {"the inner group shut too", [&] { inner->interactable = false; }, button->disabledColor},
+      {"the inner group disabled: the outer counts again", [&] { inner->SetEnabled(false); },
+       button->disabledColor},
+      {"the outer group open", [&] { outer->interactable = true; }, button->normalColor},
+      {"no tint transition", [&] { button->transition = engine::SelectableTransition::None; }, white},
+      {"and back, with another normal colour",
+       [&] {
+         button->transition = engine::SelectableTransition::ColorTint;
+         button->normalColor = {0.5f, 0.6f, 0.7f, 1.0f};
+       },
+       {0.5f, 0.6f, 0.7f, 1.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    app.Step();
+    const engine::Color tint = button->TargetGraphic()->StateTint();
+    EXPECT_EQ(tint.r, c.tint.r);
+    EXPECT_EQ(tint.g, c.tint.g);
+    EXPECT_EQ(tint.b, c.tint.b);
+    EXPECT_EQ(tint.a, c.tint.a);
+  }
+}
+
 // The screen composer lays out the whole scene every frame through a plan it keeps. After any change
 // of the hierarchy's shape it must lay out exactly what a pass from scratch does: nodes that came
 // into a canvas, none that went out of one.

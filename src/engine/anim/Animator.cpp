@@ -84,6 +84,13 @@ float SmoothSlope(const std::vector<AnimationKey>& keys, std::size_t i) {
   return span > 0.0f ? (keys[i + 1].value[0] - keys[i - 1].value[0]) / span : 0.0f;
 }
 
+// std::fmod(x, 1.0) without the library call for the usual positive time: below 2^53 the whole
+// part is x truncated, and x minus it is exact (the two are within a factor of two), as fmod is.
+double LoopFraction(double x) {
+  if (x > 0.0 && x < 9007199254740992.0) return x - static_cast<double>(static_cast<std::int64_t>(x));
+  return std::fmod(x, 1.0);
+}
+
 }  // namespace
 
 Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
@@ -103,7 +110,8 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
   return cursor;
 }
 
-float Animator::SampleNumber(TrackCursor& cursor, float t) {
+// In line where the pose is written: called for most tracks of every frame.
+[[gnu::always_inline]] inline float Animator::SampleNumber(TrackCursor& cursor, float t) {
   const NumberKey* const keys = cursor.numbers.data();
   const std::size_t count = cursor.numbers.size();
   if (t <= keys[0].time) return keys[0].value;
@@ -164,7 +172,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
       }
     }
   }
-  solePlan_ = {};
+  posePlan_ = {};
   pose_.assign(bindings_.size(), PoseSlot{});
   layerPose_.assign(bindings_.size(), PoseSlot{});
   CollectLayerSlots();
@@ -221,7 +229,7 @@ void Animator::Rebind() {
     b.liveVersion = 0;
     b.numberKnown = false;
   }
-  solePlan_ = {};
+  posePlan_ = {};
 }
 
 void Animator::OnEnable() {
@@ -416,7 +424,7 @@ void Animator::StepLayer(int layer, double delta) {
 
 double Animator::ClipTime(const AnimationClip& clip, double normalized) {
   if (!(clip.length > 0.0f)) return 0.0;
-  return clip.loop ? std::fmod(normalized, 1.0) * clip.length : std::min(normalized, 1.0) * clip.length;
+  return clip.loop ? LoopFraction(normalized) * clip.length : std::min(normalized, 1.0) * clip.length;
 }
 
 const AnimatedValue& Animator::SampleTrack(int clip, std::size_t i, double t, AnimatedValue& scratch) {
@@ -546,33 +554,27 @@ void Animator::Advance(float delta) {
   ApplyPose();
 }
 
-void Animator::MakeSolePlan(const Scene& scene) {
-  SolePlan& plan = solePlan_;
-  plan.clips = soleClips_;
+void Animator::MakePosePlan(const Scene& scene) {
+  PosePlan& plan = posePlan_;
+  plan.key = frameKey_;
   plan.version = scene.StructureVersion();
   plan.registrations = AnimationProperties::Registrations();
   plan.usable = false;
   plan.steps.clear();
-  // Which layer and track writes each binding last: a later layer replaces what an earlier said.
-  struct Writer {
-    std::size_t layer = 0;
-    std::size_t track = 0;
-    bool set = false;
-  };
-  std::vector<Writer> writers(bindings_.size());
-  for (std::size_t l = 0; l < soleClips_.size(); ++l) {
-    const auto clip = static_cast<std::size_t>(soleClips_[l]);
-    const std::vector<int>& slots = trackBindings_[clip];
-    for (std::size_t k = 0; k < slots.size(); ++k) {
+  plan.terms.clear();
+  // The last layer that writes each binding: a later layer replaces what an earlier one said.
+  std::vector<int> writer(bindings_.size(), -1);
+  for (const FrameClip& frameClip : frameClips_) {
+    const auto clip = static_cast<std::size_t>(frameClip.clip);
+    for (std::size_t k = 0; k < trackBindings_[clip].size(); ++k) {
       const TrackCursor& cursor = trackCursors_[clip][k];
       // Only tracks of one number leave nothing in a slot but that number.
       if (!cursor.constantNumber && cursor.numbers.empty()) return;
-      writers[static_cast<std::size_t>(slots[k])] = {l, k, true};
+      writer[static_cast<std::size_t>(trackBindings_[clip][k])] = frameClip.layer;
     }
   }
   for (std::size_t i : poseSlots_) {
-    const Writer& writer = writers[i];
-    if (!writer.set) continue;
+    if (writer[i] < 0) continue;
     Binding& binding = bindings_[i];
     // Not looked up since the hierarchy last changed: the general pose does, then a plan is made.
     if (binding.liveVersion != plan.version) {
@@ -580,46 +582,94 @@ void Animator::MakeSolePlan(const Scene& scene) {
       return;
     }
     if (!binding.live || !binding.applier) return;
-    const auto clip = static_cast<std::size_t>(soleClips_[writer.layer]);
-    plan.steps.push_back({i, writer.layer, &trackCursors_[clip][writer.track], binding.live,
-                          AnimationProperties::Field(*binding.live, NumberOf(binding))});
+    PlanStep step{i, binding.live, AnimationProperties::Field(*binding.live, NumberOf(binding)),
+                  static_cast<std::uint32_t>(plan.terms.size()), 0};
+    // That layer's clips in the order they are sampled, each with its one track on the binding.
+    for (std::size_t f = 0; f < frameClips_.size(); ++f) {
+      const FrameClip& frameClip = frameClips_[f];
+      if (frameClip.layer != writer[i]) continue;
+      const auto clip = static_cast<std::size_t>(frameClip.clip);
+      const std::vector<int>& slots = trackBindings_[clip];
+      for (std::size_t k = 0; k < slots.size(); ++k) {
+        if (static_cast<std::size_t>(slots[k]) == i)
+          plan.terms.push_back({&trackCursors_[clip][k], static_cast<std::uint32_t>(f)});
+      }
+    }
+    step.endTerm = static_cast<std::uint32_t>(plan.terms.size());
+    if (step.endTerm - step.firstTerm == 1) {  // the usual step: its one term kept in it
+      step.cursor = plan.terms.back().cursor;
+      step.frameClip = plan.terms.back().frameClip;
+    }
+    plan.steps.push_back(step);
   }
   plan.usable = true;
 }
 
-bool Animator::ApplySolePose() {
-  const Scene* scene = gameObject()->scene();
-  if (!scene) return false;
-  const std::size_t layers = layers_.size();
-  soleClips_.resize(layers);
-  soleWeights_.resize(layers);
-  soleSums_.resize(layers);
-  soleTimes_.resize(layers);
-  for (std::size_t l = 0; l < layers; ++l) {
-    const LayerState& ls = layers_[l];
-    int clip = -1;
-    float weight = 0.0f;
-    if (ls.fading || !SoleClip(static_cast<int>(l), ls.current, clip, weight)) return false;
-    const float time = static_cast<float>(
-        ClipTime(controller_->clips[static_cast<std::size_t>(clip)], ls.current.normalized));
-    if (!(time == time)) return false;  // the general sampling decides what no time means
-    soleClips_[l] = clip;
-    soleWeights_[l] = weight;
-    soleSums_[l] = 0.0f + weight;
-    soleTimes_[l] = time;
+bool Animator::GatherFrameClips() {
+  frameClips_.clear();
+  frameKey_.clear();
+  for (int l = 0; l < layerCount(); ++l) {
+    const LayerState& ls = layers_[static_cast<std::size_t>(l)];
+    const AnimatorState* s = StateAt(l, ls.current.state);
+    if (ls.fading || !s) return false;
+    const StateClips& clips =
+        stateClips_[static_cast<std::size_t>(l)][static_cast<std::size_t>(ls.current.state)];
+    // What SamplePlayback samples: the state's clip, or the motions carrying weight, in order.
+    auto add = [&](int clip, float weight) {
+      if (clip < 0 || weight <= 0.0f) return true;
+      if (!clipSlotsUnique_[static_cast<std::size_t>(clip)]) return false;
+      const float time = static_cast<float>(
+          ClipTime(controller_->clips[static_cast<std::size_t>(clip)], ls.current.normalized));
+      if (!(time == time)) return false;  // the general sampling decides what no time means
+      frameClips_.push_back({l, clip, weight, 0.0f + weight, time});
+      frameKey_.push_back(clip);
+      return true;
+    };
+    if (s->motions.empty()) {
+      if (!add(clips.clip, 1.0f)) return false;
+    } else {
+      const MotionWeights w = WeighMotions(*s, BlendParameter(l, ls.current.state));
+      for (int m = 0; m < w.count; ++m) {
+        if (!add(clips.motions[static_cast<std::size_t>(w.index[m])], 1.0f * w.weight[m])) return false;
+      }
+    }
+    frameKey_.push_back(-1);
   }
+  return true;
+}
+
+bool Animator::ApplyPlannedPose() {
+  const Scene* scene = gameObject()->scene();
+  if (!scene || !GatherFrameClips()) return false;
   std::uint64_t version = scene->StructureVersion();
-  SolePlan& plan = solePlan_;
+  PosePlan& plan = posePlan_;
   if (plan.version != version || plan.registrations != AnimationProperties::Registrations() ||
-      plan.clips != soleClips_) {
-    MakeSolePlan(*scene);
+      plan.key != frameKey_) {
+    MakePosePlan(*scene);
   }
   if (!plan.usable) return false;
-  for (const SoleStep& step : plan.steps) {
-    TrackCursor& cursor = *step.cursor;
-    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, soleTimes_[step.layer]);
-    // What LayClip leaves in the slot: the weighted sum over the layer's weight.
-    const float value = (0.0f + v * soleWeights_[step.layer]) / soleSums_[step.layer];
+  const PlanTerm* const terms = plan.terms.data();
+  const FrameClip* const frameClips = frameClips_.data();
+  for (const PlanStep& step : plan.steps) {
+    // The sums SampleClip makes in an empty layer pose, and the layer's division after them.
+    float value;
+    if (step.cursor) {
+      const FrameClip& frameClip = frameClips[step.frameClip];
+      TrackCursor& cursor = *step.cursor;
+      const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
+      value = (0.0f + v * frameClip.weight) / frameClip.alone;
+    } else {
+      float sum = 0.0f;
+      float weights = 0.0f;
+      for (std::uint32_t t = step.firstTerm; t < step.endTerm; ++t) {
+        TrackCursor& cursor = *terms[t].cursor;
+        const FrameClip& frameClip = frameClips[terms[t].frameClip];
+        const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
+        sum += v * frameClip.weight;
+        weights += frameClip.weight;
+      }
+      value = sum / weights;
+    }
     if (version == plan.version) {
       if (step.field) {
         *step.field = value;
@@ -647,7 +697,7 @@ bool Animator::ApplySolePose() {
 }
 
 void Animator::ApplyPose() {
-  if (ApplySolePose()) return;
+  if (ApplyPlannedPose()) return;
   // Only the slots some layer can write are ever weighted: the rest stay empty and are not walked.
   for (std::size_t i : poseSlots_) pose_[i] = PoseSlot{};
   for (int l = 0; l < layerCount(); ++l) {

@@ -152,12 +152,14 @@ class Animator : public Component {
   // The track's value at clip time t: the one it always has, or `scratch` filled with it.
   const AnimatedValue& SampleTrack(int clip, std::size_t track, double t, AnimatedValue& scratch);
   void ApplyPose();
-  // The pose of a frame in which every layer plays one clip alone (SoleClip), every track of
-  // those clips is one number, and every binding they write is trusted: each written binding's
-  // value worked out and applied in binding order, as LayClip and the application after it
-  // would, without the pose in between. False (nothing done) in any other frame.
-  bool ApplySolePose();
-  void MakeSolePlan(const Scene& scene);
+  // The pose of a frame in which no layer fades, every track of the clips the layers sample is
+  // one number, no clip writes a binding twice and every binding they write is trusted: each
+  // written binding's value worked out and applied in binding order, with the same sums as the
+  // general pose, without the poses in between. False (nothing done) in any other frame.
+  bool ApplyPlannedPose();
+  // This frame's clips as the general pose would sample them; false where it is not planned.
+  bool GatherFrameClips();
+  void MakePosePlan(const Scene& scene);
   void ApplySlot(Binding& binding, const PoseSlot& slot, const Scene* scene);
   static TransformNumber NumberOf(Binding& binding);
   // The bindings any state of a layer can write, ascending; and those of every layer.
@@ -181,28 +183,41 @@ class Animator : public Component {
   std::vector<std::vector<TrackCursor>> trackCursors_;  // per clip, per track
   std::vector<bool> clipSlotsUnique_;                   // per clip: no two tracks share a binding
   std::vector<std::vector<StateClips>> stateClips_;     // per layer, per state
-  // Where ApplySolePose finds each written binding's value: the layer and the track's cursor.
-  // Made for one clip per layer, while the structure version and the property registrations
-  // stay as they were.
-  struct SoleStep {
-    std::size_t binding = 0;
-    std::size_t layer = 0;
+  // One clip a layer samples this frame: its weight in the layer and its time.
+  struct FrameClip {
+    int layer = 0;
+    int clip = 0;
+    float weight = 0.0f;
+    float alone = 0.0f;  // the weights' sum where it is the only clip on a binding
+    float time = 0.0f;
+  };
+  std::vector<FrameClip> frameClips_;  // layer by layer, in sampling order
+  std::vector<int> frameKey_;          // their clips, -1 after each layer's: what a plan is made for
+  // Where ApplyPlannedPose finds a written binding's value: the tracks summed for it (terms), in
+  // the order the general pose sums them. Made for one choice of clips, while the structure
+  // version and the property registrations stay as they were.
+  struct PlanTerm {
     TrackCursor* cursor = nullptr;
+    std::uint32_t frameClip = 0;
+  };
+  struct PlanStep {
+    std::size_t binding = 0;
     Transform* target = nullptr;
     float* field = nullptr;  // the transform number written straight; nullptr: through the applier
+    std::uint32_t firstTerm = 0;
+    std::uint32_t endTerm = 0;
+    TrackCursor* cursor = nullptr;  // the one term, when there is one; else terms are summed
+    std::uint32_t frameClip = 0;
   };
-  struct SolePlan {
-    std::vector<int> clips;  // per layer
+  struct PosePlan {
+    std::vector<int> key;
     std::uint64_t version = 0;
     unsigned registrations = 0;
     bool usable = false;
-    std::vector<SoleStep> steps;
+    std::vector<PlanStep> steps;
+    std::vector<PlanTerm> terms;
   };
-  SolePlan solePlan_;
-  std::vector<int> soleClips_;      // this frame's, per layer
-  std::vector<float> soleWeights_;  // this frame's, per layer
-  std::vector<float> soleSums_;     // this frame's layer weights as LayClip sums them, per layer
-  std::vector<float> soleTimes_;    // this frame's clip times, per layer
+  PosePlan posePlan_;
   std::vector<PoseSlot> pose_;
   std::vector<PoseSlot> layerPose_;
   std::vector<std::vector<std::size_t>> layerSlots_;  // per layer

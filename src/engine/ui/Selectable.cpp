@@ -26,15 +26,24 @@ inline const std::vector<const CanvasGroup*>& Selectable::GroupsAbove() const {
   return groupsAbove_;
 }
 
-// Every control asks on every frame: made in line where the tint is worked out.
-[[gnu::always_inline]] inline bool Selectable::InteractableNow() const {
-  if (!interactable || !isActiveAndEnabled()) return false;
-  for (const CanvasGroup* group : GroupsAbove()) {
+namespace {
+
+// Whether the groups above a control, nearest first, let it take input.
+bool GroupsAllowInput(const std::vector<const CanvasGroup*>& groups) {
+  for (const CanvasGroup* group : groups) {
     if (!group->enabled()) continue;
     if (!group->interactable) return false;
     if (group->ignoreParentGroups) break;
   }
   return true;
+}
+
+}  // namespace
+
+// Every control asks on every frame: made in line where the tint is worked out.
+[[gnu::always_inline]] inline bool Selectable::InteractableNow() const {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  return GroupsAllowInput(GroupsAbove());
 }
 
 bool Selectable::IsInteractable() const {
@@ -82,6 +91,23 @@ void Selectable::LateUpdate() {
 }
 
 void Selectable::ApplyTint() {
+  // The usual frame asks nothing new: the graphic found, the groups above known for this shape of
+  // the hierarchy. That answer needs no call, so it does not pay for the calls of the other one.
+  Graphic* const graphic = targetGraphic;
+  if (graphic && transition != SelectableTransition::ColorTint) {
+    graphic->SetStateTint(Color::White());
+    return;
+  }
+  const Scene* scene = gameObject()->scene();
+  if (!graphic || !scene || scene->StructureVersion() != groupsVersion_) {
+    ApplyTintLookingUp();
+    return;
+  }
+  const bool takesInput = interactable && isActiveAndEnabled() && GroupsAllowInput(groupsAbove_);
+  graphic->SetStateTint(!takesInput ? disabledColor : pressed_ ? pressedColor : normalColor);
+}
+
+void Selectable::ApplyTintLookingUp() {
   Graphic* graphic = TargetGraphic();
   if (!graphic) return;
   if (transition != SelectableTransition::ColorTint) {

@@ -46,9 +46,11 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
   void ApplyTint();
 
  private:
+  // ApplyTint when the graphic or the groups above are to be looked up first.
+  void ApplyTintLookingUp();
+  bool InteractableNow() const;
   // The canvas groups on this object and above, nearest first, as of a structure version: every
   // control asks for them every frame, and only the hierarchy's shape can change which they are.
-  bool InteractableNow() const;
   const std::vector<const CanvasGroup*>& GroupsAbove() const;
   const std::vector<const CanvasGroup*>& FindGroupsAbove(std::uint64_t version) const;
 
