@@ -1,12 +1,18 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/QuadRaster.h"
 #include "engine/render/sdl/SdlRenderer.h"
 
 namespace {
@@ -46,6 +52,41 @@ void BM_DamageOfAnimatedFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DamageOfAnimatedFrame);
+
+// Our own quad rasteriser over a 256x256 sprite, a round shape on clear texels: drawn upright a little
+// smaller than its raster (Arg 0), or turned (Arg 1). Reports the time per pixel of the quad's box.
+void BM_RasterQuad(benchmark::State& state) {
+  constexpr int kSize = 256;
+  std::vector<std::uint32_t> texels(kSize * kSize);
+  // A round shape with a soft rim on clear texels, as sprites are.
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (static_cast<float>(x) - 127.5f) / 110.0f;
+      const float dy = (static_cast<float>(y) - 127.5f) / 80.0f;
+      const float rim = (1.0f - std::sqrt(dx * dx + dy * dy)) * 40.0f;
+      const auto alpha = static_cast<std::uint32_t>(std::clamp(rim, 0.0f, 1.0f) * 255.0f);
+      texels[static_cast<std::size_t>(y * kSize + x)] = alpha == 0 ? 0u : (alpha << 24) | 0x00C08040u;
+    }
+  const engine::TexelImage image{texels.data(), kSize, kSize, kSize};
+  const float turn = state.range(0) == 1 ? 0.4f : 0.0f;
+  const float c = std::cos(turn) * 115.3f;
+  const float s = std::sin(turn) * 115.3f;
+  const engine::Vec2 center{150.4f, 150.7f};
+  const std::array<engine::QuadCorner, 4> corners{
+      engine::QuadCorner{{center.x - c + s, center.y - s - c}, {0, 0}},
+      engine::QuadCorner{{center.x + c + s, center.y + s - c}, {1, 0}},
+      engine::QuadCorner{{center.x - c - s, center.y - s + c}, {0, 1}},
+      engine::QuadCorner{{center.x + c - s, center.y + s + c}, {1, 1}}};
+  const std::optional<engine::AffineQuad> quad = engine::FindAffineQuad(corners, {0, 1, 2, 2, 1, 3});
+  const engine::PixelBox area{0, 0, 300, 300};
+  std::vector<std::uint32_t> out(300 * 300);
+  for (auto _ : state) {
+    engine::RasterQuad(*quad, 0xFFFFFFFFu, &image, area, out.data(), 300);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * area.Area());
+}
+BENCHMARK(BM_RasterQuad)->Arg(0)->Arg(1);
 
 // One animated frame in a real window (needs a display, e.g. xvfb-run), in wall time since a
 // software rasteriser works on threads of its own. Arg 1 lets the renderer redraw only what

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -47,10 +49,15 @@ inline int Floor(float v) {
   return static_cast<float>(i) > v ? i - 1 : i;
 }
 
+// Where all four texels are clear the sample is left clear: blended, any colour it had would
+// change nothing.
+constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
+
 // Bilinear sampling: the two rows mixed in each column first, then the two columns. Every channel
 // comes out as (a * (256 - w) + b * w) >> 8 at each step, whichever way it is worked out.
 inline std::uint32_t Bilinear(const std::uint32_t* ra, const std::uint32_t* rb, int xa, int xb,
                               std::uint32_t wu, std::uint32_t wv) {
+  if (((ra[xa] | ra[xb] | rb[xa] | rb[xb]) & 0xFF000000u) == 0) return 0;
   return Mix(Mix(ra[xa], rb[xa], wv), Mix(ra[xb], rb[xb], wv), wu);
 }
 
@@ -58,9 +65,14 @@ inline std::uint32_t Bilinear(const std::uint32_t* ra, const std::uint32_t* rb, 
 // The same for neighbouring columns xa and xa + 1, four channels at once.
 inline std::uint32_t BilinearPair(const std::uint32_t* ra, const std::uint32_t* rb, int xa, std::uint32_t wu,
                                   std::uint32_t wv) {
+  std::uint64_t topTexels = 0;
+  std::uint64_t bottomTexels = 0;
+  std::memcpy(&topTexels, ra + xa, sizeof topTexels);
+  std::memcpy(&bottomTexels, rb + xa, sizeof bottomTexels);
+  if (((topTexels | bottomTexels) & kAlphas) == 0) return 0;
   const __m128i zero = _mm_setzero_si128();
-  const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ra + xa));
-  const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rb + xa));
+  const __m128i top = _mm_cvtsi64_si128(static_cast<long long>(topTexels));
+  const __m128i bottom = _mm_cvtsi64_si128(static_cast<long long>(bottomTexels));
   // Each channel of a texel next to the same channel of the texel below it.
   const __m128i pairs = _mm_unpacklo_epi8(top, bottom);
   const __m128i rowWeights = _mm_set1_epi32(static_cast<int>((wv << 16) | (256 - wv)));
@@ -81,6 +93,16 @@ inline std::uint32_t Sample(const std::uint32_t* ra, const std::uint32_t* rb, in
   if (iu >= 0 && iu < lastX) return BilinearPair(ra, rb, iu, wu, wv);
 #endif
   return Bilinear(ra, rb, std::clamp(iu, 0, lastX), std::clamp(iu + 1, 0, lastX), wu, wv);
+}
+
+// A sample whose four texels all lie in the texture: `top` and `bottom` point at the left two.
+inline std::uint32_t SampleInside(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t wu,
+                                  std::uint32_t wv) {
+#if defined(__SSE2__)
+  return BilinearPair(top, bottom, 0, wu, wv);
+#else
+  return Bilinear(top, bottom, 0, 1, wu, wv);
+#endif
 }
 
 }  // namespace
@@ -179,10 +201,62 @@ struct Column {
   bool inside = false;
 };
 
+// Texel columns `first` on of rows a and b mixed, `w` (0 to 255) of the way to b, into `mixed`
+// (its size says how many); columns past the texture's edges repeat the edge.
+void MixRows(const std::uint32_t* ra, const std::uint32_t* rb, int first, int lastX, std::uint32_t w,
+             std::vector<std::uint32_t>& mixed) {
+  const int count = static_cast<int>(mixed.size());
+  int k = 0;
+  const auto one = [&](int i) {
+    const int x = std::clamp(first + i, 0, lastX);
+    mixed[static_cast<std::size_t>(i)] = w == 0 ? ra[x] : Mix(ra[x], rb[x], w);
+  };
+  for (; k < count && first + k < 0; ++k) one(k);
+#if defined(__SSE2__)
+  if (w != 0) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - w));
+    const __m128i take = _mm_set1_epi16(static_cast<short>(w));
+    for (; k + 4 <= count && first + k + 3 <= lastX; k += 4) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ra + first + k));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rb + first + k));
+      const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), keep),
+                                                       _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), take)),
+                                         8);
+      const __m128i high = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), keep),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), take)),
+                                          8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed.data() + k), _mm_packus_epi16(low, high));
+    }
+  }
+#endif
+  for (; k < count; ++k) one(k);
+}
+
+// Two neighbouring mixed columns mixed `w` (0 to 255) of the way to the second.
+inline std::uint32_t MixColumns(const std::uint32_t* pair, std::uint32_t w) {
+  if (((pair[0] | pair[1]) & 0xFF000000u) == 0) return 0;
+#if defined(__SSE2__)
+  const __m128i texels =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)), _mm_setzero_si128());
+  const __m128i sideBySide = _mm_unpacklo_epi16(texels, _mm_srli_si128(texels, 8));
+  const __m128i weights = _mm_set1_epi32(static_cast<int>((w << 16) | (256 - w)));
+  const __m128i mixed = _mm_srli_epi32(_mm_madd_epi16(sideBySide, weights), 8);
+  const __m128i packed = _mm_packs_epi32(mixed, mixed);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+#else
+  return Mix(pair[0], pair[1], w);
+#endif
+}
+
 // An upright quad whose texture is upright too: what a pixel samples splits into a column part
 // and a row part, each worked out once.
 void RasterUpright(const Sampler& m, const PixelBox& area, std::uint32_t* out, int outStride, bool sAlongX) {
-  thread_local std::vector<Column> columns;
+  // Kept between calls; the references look the thread's copies up once.
+  thread_local std::vector<Column> keptColumns;
+  thread_local std::vector<std::uint32_t> keptMixed;
+  std::vector<Column>& columns = keptColumns;
+  std::vector<std::uint32_t>& mixed = keptMixed;
   columns.resize(static_cast<std::size_t>(area.x1 - area.x0));
   for (int x = area.x0; x < area.x1; ++x) {
     const float cx = static_cast<float>(x) + 0.5f;
@@ -194,6 +268,22 @@ void RasterUpright(const Sampler& m, const PixelBox& area, std::uint32_t* out, i
     c.u = Floor(u);
     c.w = static_cast<std::uint32_t>((u - static_cast<float>(c.u)) * 256.0f);
   }
+  // The texel columns the pixels inside sample, each row mixed with the next once for all of them.
+  int first = std::numeric_limits<int>::max();
+  int last = std::numeric_limits<int>::min();
+  for (const Column& c : columns) {
+    if (!c.inside) continue;
+    first = std::min(first, c.u);
+    last = std::max(last, c.u + 1);
+  }
+  if (first > last) {
+    for (int y = area.y0; y < area.y1; ++y) {
+      std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y - area.y0) * outStride;
+      std::fill(row, row + (area.x1 - area.x0), 0u);
+    }
+    return;
+  }
+  mixed.resize(static_cast<std::size_t>(last - first + 1));
   for (int y = area.y0; y < area.y1; ++y) {
     std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y - area.y0) * outStride;
     const float cy = static_cast<float>(y) + 0.5f;
@@ -210,15 +300,10 @@ void RasterUpright(const Sampler& m, const PixelBox& area, std::uint32_t* out, i
     const float v = m.v0 + (sAlongX ? m.vy : m.vx) * q;
     const int iv = Floor(v);
     const auto wv = static_cast<std::uint32_t>((v - static_cast<float>(iv)) * 256.0f);
-    const std::uint32_t* ra = m.Row(iv);
-    const std::uint32_t* rb = m.Row(iv + 1);
+    MixRows(m.Row(iv), m.Row(iv + 1), first, m.lastX, wv, mixed);
     for (int i = 0; i < count; ++i) {
       const Column& c = columns[static_cast<std::size_t>(i)];
-      if (!c.inside) {
-        row[i] = 0;
-        continue;
-      }
-      row[i] = m.Tint(Sample(ra, rb, c.u, m.lastX, c.w, wv));
+      row[i] = c.inside ? m.Tint(MixColumns(mixed.data() + (c.u - first), c.w)) : 0u;
     }
   }
 }
@@ -240,33 +325,74 @@ void NarrowToSpan(float q0, float qx, int& from, int& to) {
   if (hi < static_cast<float>(to)) to = hi <= static_cast<float>(from) ? from : static_cast<int>(hi);
 }
 
+// Fixed point: quad coordinates in 2^-24, texel coordinates in 2^-16. Along a row each is its
+// value at x = 0 plus x steps, all in integers, so a pixel's numbers do not depend on where the
+// area drawn starts.
+constexpr double kQuadOne = 1 << 24;
+constexpr double kTexelOne = 1 << 16;
+
+std::int64_t Fixed(double v, double one) {
+  return static_cast<std::int64_t>(std::llround(v * one));
+}
+
 void RasterAny(const Sampler& m, const PixelBox& area, std::uint32_t* out, int outStride) {
+  const std::int64_t sStep = Fixed(m.sx, kQuadOne);
+  const std::int64_t tStep = Fixed(m.tx, kQuadOne);
+  const std::int64_t uStep =
+      Fixed(static_cast<double>(m.ux) * m.sx + static_cast<double>(m.uy) * m.tx, kTexelOne);
+  const std::int64_t vStep =
+      Fixed(static_cast<double>(m.vx) * m.sx + static_cast<double>(m.vy) * m.tx, kTexelOne);
+  constexpr auto kOne = static_cast<std::uint64_t>(kQuadOne);
+  // Held in locals: the rows written could otherwise stand for these numbers to the compiler.
+  const std::uint32_t* const pixels = m.texture ? m.texture->pixels : nullptr;
+  const std::ptrdiff_t stride = m.texture ? m.texture->stride : 0;
+  const int lastX = m.lastX;
+  const int lastY = m.lastY;
+  const std::uint32_t color = m.color;
+  const bool white = m.white;
   for (int y = area.y0; y < area.y1; ++y) {
     std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y - area.y0) * outStride;
-    const float cy = static_cast<float>(y) + 0.5f;
-    const float sRow = m.s0 + m.sy * cy;
-    const float tRow = m.t0 + m.ty * cy;
+    std::fill(row, row + (area.x1 - area.x0), 0u);
+    const double cy = static_cast<double>(y) + 0.5;
+    // At the centre of pixel 0 of this row.
+    const double sRow = m.s0 + m.sy * cy + m.sx * 0.5;
+    const double tRow = m.t0 + m.ty * cy + m.tx * 0.5;
     int from = area.x0;
     int to = area.x1;
-    NarrowToSpan(sRow, m.sx, from, to);
-    NarrowToSpan(tRow, m.tx, from, to);
-    std::fill(row, row + (area.x1 - area.x0), 0u);
-    for (int x = from; x < to; ++x) {
-      const float cx = static_cast<float>(x) + 0.5f;
-      const float s = sRow + m.sx * cx;
-      const float t = tRow + m.tx * cx;
-      if (!(s >= 0.0f && s < 1.0f && t >= 0.0f && t < 1.0f)) continue;
-      if (!m.texture) {
-        row[x - area.x0] = m.color;
+    NarrowToSpan(static_cast<float>(sRow - m.sx * 0.5), m.sx, from, to);
+    NarrowToSpan(static_cast<float>(tRow - m.tx * 0.5), m.tx, from, to);
+    if (from >= to) continue;
+    const std::int64_t sRowFixed = Fixed(sRow, kQuadOne);
+    const std::int64_t tRowFixed = Fixed(tRow, kQuadOne);
+    std::int64_t sq = sRowFixed + sStep * from;
+    std::int64_t tq = tRowFixed + tStep * from;
+    std::int64_t u = 0;
+    std::int64_t v = 0;
+    if (m.texture) {
+      u = Fixed(m.u0 + m.ux * sRow + m.uy * tRow, kTexelOne) + uStep * from;
+      v = Fixed(m.v0 + m.vx * sRow + m.vy * tRow, kTexelOne) + vStep * from;
+    }
+    for (int x = from; x < to; ++x, sq += sStep, tq += tStep, u += uStep, v += vStep) {
+      // Both in [0, 1): one unsigned comparison each.
+      if (static_cast<std::uint64_t>(sq) >= kOne || static_cast<std::uint64_t>(tq) >= kOne) continue;
+      if (!pixels) {
+        row[x - area.x0] = color;
         continue;
       }
-      const float u = m.u0 + m.ux * s + m.uy * t;
-      const float v = m.v0 + m.vx * s + m.vy * t;
-      const int iu = Floor(u);
-      const int iv = Floor(v);
-      const auto wu = static_cast<std::uint32_t>((u - static_cast<float>(iu)) * 256.0f);
-      const auto wv = static_cast<std::uint32_t>((v - static_cast<float>(iv)) * 256.0f);
-      row[x - area.x0] = m.Tint(Sample(m.Row(iv), m.Row(iv + 1), iu, m.lastX, wu, wv));
+      const int iu = static_cast<int>(u >> 16);
+      const int iv = static_cast<int>(v >> 16);
+      const auto wu = static_cast<std::uint32_t>((u >> 8) & 0xFF);
+      const auto wv = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+      std::uint32_t p = 0;
+      if (static_cast<unsigned>(iu) < static_cast<unsigned>(lastX) &&
+          static_cast<unsigned>(iv) < static_cast<unsigned>(lastY)) {
+        // Well inside the texture: both texel pairs side by side, no edge to repeat.
+        const std::uint32_t* top = pixels + static_cast<std::ptrdiff_t>(iv) * stride + iu;
+        p = SampleInside(top, top + stride, wu, wv);
+      } else {
+        p = Sample(m.Row(iv), m.Row(iv + 1), iu, lastX, wu, wv);
+      }
+      row[x - area.x0] = white ? p : Modulate(p, color);
     }
   }
 }
