@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
@@ -74,6 +75,21 @@ SdlTextCache::LayoutKey TextLayoutKey(const TextRun& run, const Letterbox& box) 
 // whose corners all do is drawn as a copy of whole texels.
 bool OnTexelEdge(float texels) {
   return std::abs(texels - std::round(texels)) < 0.01f;
+}
+
+// A copy tinted by `color`; the texture is left untinted for whoever draws it next.
+template <typename Destination>
+void CopyTinted(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, const Destination& dst,
+                SDL_Color color) {
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  if constexpr (std::is_same_v<Destination, SDL_FRect>) {
+    SDL_RenderCopyF(renderer, texture, &src, &dst);
+  } else {
+    SDL_RenderCopy(renderer, texture, &src, &dst);
+  }
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 void UseLinearFiltering() {
@@ -868,11 +884,7 @@ bool SdlRenderer::DrawExactCopy(const UprightQuad& quad, SDL_Texture* texture) {
                      static_cast<int>(std::lround((quad.v1 - quad.v0) * static_cast<float>(height)))};
   const SDL_Rect dst{static_cast<int>(std::lround(quad.left)), static_cast<int>(std::lround(quad.top)), src.w,
                      src.h};
-  SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
-  SDL_SetTextureAlphaMod(texture, quad.color.a);
-  SDL_RenderCopy(renderer_, texture, &src, &dst);
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
+  CopyTinted(renderer_, texture, src, dst, quad.color);
   return true;
 }
 
@@ -958,16 +970,7 @@ bool SdlRenderer::DrawOwnQuad(SDL_Texture* texture) {
   RasterQuad(*quad, color, texture ? &texels_ : nullptr, area, static_cast<std::uint32_t*>(pixels),
              pitch / 4);
   SDL_UnlockTexture(quadScratch_);
-  const SDL_Rect to = ToSdl(area);
-  if (tintedByCopy) {
-    SDL_SetTextureColorMod(quadScratch_, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(quadScratch_, c.a);
-  }
-  SDL_RenderCopy(renderer_, quadScratch_, &part, &to);
-  if (tintedByCopy) {
-    SDL_SetTextureColorMod(quadScratch_, 255, 255, 255);
-    SDL_SetTextureAlphaMod(quadScratch_, 255);
-  }
+  CopyTinted(renderer_, quadScratch_, part, ToSdl(area), tintedByCopy ? c : SDL_Color{255, 255, 255, 255});
   return true;
 }
 
@@ -1072,11 +1075,7 @@ bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
            static_cast<float>(inside.h) * perTexelY};
     src = inside;
   }
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, color.a);
-  SDL_RenderCopyF(renderer_, texture, &src, &dst);
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
+  CopyTinted(renderer_, texture, src, dst, color);
   return true;
 }
 
