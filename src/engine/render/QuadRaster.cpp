@@ -13,6 +13,11 @@
 namespace engine {
 namespace {
 
+// Edge A runs along x and edge B along y, each moving the texture along its own axis only.
+bool EdgeAAlongX(const AffineQuad& quad) {
+  return quad.edgeA.y == 0.0f && quad.edgeB.x == 0.0f && quad.uvA.y == 0.0f && quad.uvB.x == 0.0f;
+}
+
 bool Near(Vec2 a, Vec2 b, float tolerance) {
   return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
 }
@@ -62,6 +67,18 @@ inline std::uint32_t Bilinear(const std::uint32_t* ra, const std::uint32_t* rb, 
 }
 
 #if defined(__SSE2__)
+// Two pixels' channels as eight 16-bit lanes (the left pixel's four, then the right's) mixed
+// `w` (0 to 255) of the way to the right one.
+inline std::uint32_t MixColumnPair(__m128i columns, std::uint32_t w) {
+  const __m128i sideBySide = _mm_unpacklo_epi16(columns, _mm_srli_si128(columns, 8));
+  const __m128i weights = _mm_set1_epi32(static_cast<int>((w << 16) | (256 - w)));
+  const __m128i mixed = _mm_srli_epi32(_mm_madd_epi16(sideBySide, weights), 8);
+  const __m128i packed = _mm_packs_epi32(mixed, mixed);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+}
+#endif
+
+#if defined(__SSE2__)
 // The same for neighbouring columns xa and xa + 1, four channels at once.
 inline std::uint32_t BilinearPair(const std::uint32_t* ra, const std::uint32_t* rb, int xa, std::uint32_t wu,
                                   std::uint32_t wv) {
@@ -78,12 +95,7 @@ inline std::uint32_t BilinearPair(const std::uint32_t* ra, const std::uint32_t* 
   const __m128i rowWeights = _mm_set1_epi32(static_cast<int>((wv << 16) | (256 - wv)));
   const __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(pairs, zero), rowWeights), 8);
   const __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(pairs, zero), rowWeights), 8);
-  const __m128i columns = _mm_packs_epi32(left, right);
-  const __m128i sideBySide = _mm_unpacklo_epi16(columns, _mm_srli_si128(columns, 8));
-  const __m128i columnWeights = _mm_set1_epi32(static_cast<int>((wu << 16) | (256 - wu)));
-  const __m128i mixed = _mm_srli_epi32(_mm_madd_epi16(sideBySide, columnWeights), 8);
-  const __m128i packed = _mm_packs_epi32(mixed, mixed);
-  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+  return MixColumnPair(_mm_packs_epi32(left, right), wu);
 }
 #endif
 
@@ -237,13 +249,8 @@ void MixRows(const std::uint32_t* ra, const std::uint32_t* rb, int first, int la
 inline std::uint32_t MixColumns(const std::uint32_t* pair, std::uint32_t w) {
   if (((pair[0] | pair[1]) & 0xFF000000u) == 0) return 0;
 #if defined(__SSE2__)
-  const __m128i texels =
-      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)), _mm_setzero_si128());
-  const __m128i sideBySide = _mm_unpacklo_epi16(texels, _mm_srli_si128(texels, 8));
-  const __m128i weights = _mm_set1_epi32(static_cast<int>((w << 16) | (256 - w)));
-  const __m128i mixed = _mm_srli_epi32(_mm_madd_epi16(sideBySide, weights), 8);
-  const __m128i packed = _mm_packs_epi32(mixed, mixed);
-  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+  return MixColumnPair(
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)), _mm_setzero_si128()), w);
 #else
   return Mix(pair[0], pair[1], w);
 #endif
@@ -399,18 +406,18 @@ void RasterAny(const Sampler& m, const PixelBox& area, std::uint32_t* out, int o
 
 }  // namespace
 
+bool IsUpright(const AffineQuad& quad) {
+  const bool aAlongY =
+      quad.edgeA.x == 0.0f && quad.edgeB.y == 0.0f && quad.uvA.x == 0.0f && quad.uvB.y == 0.0f;
+  return EdgeAAlongX(quad) || aAlongY;
+}
+
 void RasterQuad(const AffineQuad& quad, std::uint32_t color, const TexelImage* texture, const PixelBox& area,
                 std::uint32_t* out, int outStride) {
   if (area.Empty()) return;
   const Sampler m = MakeSampler(quad, color, texture);
-  // Upright on screen with an upright texture: edge A runs along x and edge B along y (or the
-  // other way round), and each moves the texture along its own axis only.
-  const bool aAlongX =
-      quad.edgeA.y == 0.0f && quad.edgeB.x == 0.0f && quad.uvA.y == 0.0f && quad.uvB.x == 0.0f;
-  const bool aAlongY =
-      quad.edgeA.x == 0.0f && quad.edgeB.y == 0.0f && quad.uvA.x == 0.0f && quad.uvB.y == 0.0f;
-  if (aAlongX || aAlongY) {
-    RasterUpright(m, area, out, outStride, aAlongX);
+  if (IsUpright(quad)) {
+    RasterUpright(m, area, out, outStride, EdgeAAlongX(quad));
   } else {
     RasterAny(m, area, out, outStride);
   }

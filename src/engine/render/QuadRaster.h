@@ -39,6 +39,10 @@ struct QuadCorner {
 std::optional<AffineQuad> FindAffineQuad(const std::array<QuadCorner, 4>& corners,
                                          const std::array<int, 6>& indices);
 
+// Whether the quad is upright on screen with an upright texture: one edge runs along x and the
+// other along y, and each moves the texture along its own axis only (it may be mirrored).
+bool IsUpright(const AffineQuad& quad);
+
 // Draws the pixels of `area` (output pixels) of a quad into `out` (area-sized, `outStride` words a
 // row): a pixel whose centre lies inside the quad gets the texture sampled there (bilinear, edges
 // clamped) times `color` (0xAARRGGBB), or `color` alone without a texture; every other pixel is

@@ -398,8 +398,8 @@ void SdlRenderer::Draw(const DrawList& list) {
 }
 
 // SDL's software renderer samples a scaled copy differently when it is clipped, so a text drawn
-// scaled (a pop-up growing) is drawn whole into any area it reaches: the area grows over it, and
-// areas that come to overlap merge.
+// scaled (a pop-up growing) is drawn whole into any area it reaches: the area grows over it.
+// Areas that come to overlap may stay apart; each draws their common pixels the same.
 void SdlRenderer::WidenAreasOverScaledText() {
   scaledTexts_.clear();
   for (std::size_t i = backdropCount_; i < placed_.size(); ++i) {
@@ -419,17 +419,6 @@ void SdlRenderer::WidenAreasOverScaledText() {
       for (const PixelBox& text : scaledTexts_) {
         if (!area.Intersects(text) || area.Union(text) == area) continue;
         area = area.Union(text);
-        changed = true;
-      }
-    }
-    for (std::size_t i = 0; i < drawnAreas_.size(); ++i) {
-      for (std::size_t j = i + 1; j < drawnAreas_.size();) {
-        if (!drawnAreas_[i].Intersects(drawnAreas_[j])) {
-          ++j;
-          continue;
-        }
-        drawnAreas_[i] = drawnAreas_[i].Union(drawnAreas_[j]);
-        drawnAreas_.erase(drawnAreas_.begin() + static_cast<std::ptrdiff_t>(j));
         changed = true;
       }
     }
@@ -867,43 +856,43 @@ bool SdlRenderer::DrawQuad(SDL_Texture* texture) {
   if (!ownQuads_) return DrawUprightQuad(texture);
   UprightQuad upright;
   if (FindUprightQuad(upright)) {
-    if (!texture) return DrawUprightQuad(texture);
-    if (DrawsAsExactCopy(upright, texture)) return DrawExactCopy(upright, texture);
+    if (!texture) return DrawUpright(upright, texture);
+    if (const std::optional<SDL_Rect> src = ExactCopySource(upright, texture)) {
+      // In whole pixels: SDL would cut a fractional size down and scale the copy by a pixel.
+      const SDL_Rect dst{static_cast<int>(std::lround(upright.left)),
+                         static_cast<int>(std::lround(upright.top)), src->w, src->h};
+      CopyTinted(renderer_, texture, *src, dst, upright.color);
+      return true;
+    }
   }
   return DrawOwnQuad(texture);
 }
 
-bool SdlRenderer::DrawExactCopy(const UprightQuad& quad, SDL_Texture* texture) {
-  int width = 0;
-  int height = 0;
-  if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return false;
-  // In whole pixels: SDL would cut a fractional size down and scale the copy by a pixel.
-  const SDL_Rect src{static_cast<int>(std::lround(quad.u0 * static_cast<float>(width))),
-                     static_cast<int>(std::lround(quad.v0 * static_cast<float>(height))),
-                     static_cast<int>(std::lround((quad.u1 - quad.u0) * static_cast<float>(width))),
-                     static_cast<int>(std::lround((quad.v1 - quad.v0) * static_cast<float>(height)))};
-  const SDL_Rect dst{static_cast<int>(std::lround(quad.left)), static_cast<int>(std::lround(quad.top)), src.w,
-                     src.h};
-  CopyTinted(renderer_, texture, src, dst, quad.color);
-  return true;
+std::optional<SDL_Rect> SdlRenderer::WholeTexelSource(const UprightQuad& quad, SDL_Texture* texture,
+                                                      int& width, int& height) {
+  if (!(quad.u1 > quad.u0) || !(quad.v1 > quad.v0)) return std::nullopt;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return std::nullopt;
+  const float sx = quad.u0 * static_cast<float>(width), sy = quad.v0 * static_cast<float>(height);
+  const float sw = (quad.u1 - quad.u0) * static_cast<float>(width),
+              sh = (quad.v1 - quad.v0) * static_cast<float>(height);
+  if (!OnTexelEdge(sx) || !OnTexelEdge(sy) || !OnTexelEdge(sw) || !OnTexelEdge(sh)) return std::nullopt;
+  return SDL_Rect{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+                  static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
 }
 
 // A copy whose every texel lands on one whole pixel: SDL's blitter does it exactly as fast as a
 // copy can be, and the same wherever it is clipped.
-bool SdlRenderer::DrawsAsExactCopy(const UprightQuad& quad, SDL_Texture* texture) const {
+std::optional<SDL_Rect> SdlRenderer::ExactCopySource(const UprightQuad& quad, SDL_Texture* texture) {
   int width = 0;
   int height = 0;
-  if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return false;
-  const float sx = quad.u0 * static_cast<float>(width), sy = quad.v0 * static_cast<float>(height);
-  const float sw = (quad.u1 - quad.u0) * static_cast<float>(width),
-              sh = (quad.v1 - quad.v0) * static_cast<float>(height);
-  if (!OnTexelEdge(sx) || !OnTexelEdge(sy) || !OnTexelEdge(sw) || !OnTexelEdge(sh)) return false;
-  if (!OnTexelEdge(quad.left) || !OnTexelEdge(quad.top)) return false;
-  if (std::abs(quad.right - quad.left - sw) > 0.01f || std::abs(quad.bottom - quad.top - sh) > 0.01f)
-    return false;
+  const std::optional<SDL_Rect> src = WholeTexelSource(quad, texture, width, height);
+  if (!src || !OnTexelEdge(quad.left) || !OnTexelEdge(quad.top)) return std::nullopt;
+  if (std::abs(quad.right - quad.left - static_cast<float>(src->w)) > 0.01f ||
+      std::abs(quad.bottom - quad.top - static_cast<float>(src->h)) > 0.01f)
+    return std::nullopt;
   // Whole texels of the texture only: a part reaching past it is drawn by our own quads.
-  return std::lround(sx) >= 0 && std::lround(sy) >= 0 && std::lround(sx + sw) <= width &&
-         std::lround(sy + sh) <= height;
+  if (src->x < 0 || src->y < 0 || src->x + src->w > width || src->y + src->h > height) return std::nullopt;
+  return src;
 }
 
 bool SdlRenderer::DrawOwnQuad(SDL_Texture* texture) {
@@ -941,9 +930,7 @@ bool SdlRenderer::DrawOwnQuad(SDL_Texture* texture) {
     area = area.Intersection(ToBox(clip));
   }
   if (area.Empty()) return true;
-  const bool upright =
-      (quad->edgeA.y == 0.0f && quad->edgeB.x == 0.0f && quad->uvA.y == 0.0f && quad->uvB.x == 0.0f) ||
-      (quad->edgeA.x == 0.0f && quad->edgeB.y == 0.0f && quad->uvA.x == 0.0f && quad->uvB.y == 0.0f);
+  const bool upright = IsUpright(*quad);
   if (texture && upright) {
     const PixelBox whole = Covering(minX, minY, maxX, maxY).Intersection({0, 0, outputWidth, outputHeight});
     if (SDL_Texture* resampled = Resampled(texture, *quad, whole)) {
@@ -1042,7 +1029,10 @@ bool SdlRenderer::EnsureQuadScratch(int width, int height) {
 
 bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
   UprightQuad quad;
-  if (!FindUprightQuad(quad)) return false;
+  return FindUprightQuad(quad) && DrawUpright(quad, texture);
+}
+
+bool SdlRenderer::DrawUpright(const UprightQuad& quad, SDL_Texture* texture) {
   SDL_FRect dst{quad.left, quad.top, quad.right - quad.left, quad.bottom - quad.top};
   const SDL_Color color = quad.color;
   if (!texture) {
@@ -1051,17 +1041,12 @@ bool SdlRenderer::DrawUprightQuad(SDL_Texture* texture) {
     SDL_RenderFillRectF(renderer_, &dst);
     return true;
   }
-  if (!(quad.u1 > quad.u0) || !(quad.v1 > quad.v0)) return false;
   int width = 0;
   int height = 0;
-  if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return false;
   // The source must be whole texels, or a copy would not sample what the triangles would.
-  const float sx = quad.u0 * static_cast<float>(width), sy = quad.v0 * static_cast<float>(height);
-  const float sw = (quad.u1 - quad.u0) * static_cast<float>(width),
-              sh = (quad.v1 - quad.v0) * static_cast<float>(height);
-  if (!OnTexelEdge(sx) || !OnTexelEdge(sy) || !OnTexelEdge(sw) || !OnTexelEdge(sh)) return false;
-  SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
-               static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
+  const std::optional<SDL_Rect> whole = WholeTexelSource(quad, texture, width, height);
+  if (!whole) return false;
+  SDL_Rect src = *whole;
   // A source reaching past the texture (a part of a larger raster) keeps to the texels it has, and
   // the destination shrinks with it.
   const SDL_Rect texels{0, 0, width, height};

@@ -19,6 +19,7 @@
 #include "engine/render/sdl/SdlTextCache.h"
 #include "engine/render/sdl/SubBufferPresenter.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -158,8 +159,13 @@ class SdlRenderer final : public Renderer {
   // Draws the scratch mesh when it is one quad: as a copy, or (with ownQuads_) by RasterQuad into
   // a scratch texture copied in place. False when it is neither.
   bool DrawQuad(SDL_Texture* texture);
-  bool DrawsAsExactCopy(const UprightQuad& quad, SDL_Texture* texture) const;
-  bool DrawExactCopy(const UprightQuad& quad, SDL_Texture* texture);
+  bool DrawUpright(const UprightQuad& quad, SDL_Texture* texture);
+  // The texels an upright quad shows, in whole texels of `texture` (its size into width and
+  // height); none when its texture coordinates fall between texels.
+  static std::optional<SDL_Rect> WholeTexelSource(const UprightQuad& quad, SDL_Texture* texture, int& width,
+                                                  int& height);
+  // The source of a copy of whole texels onto whole pixels, one to one; none for any other quad.
+  static std::optional<SDL_Rect> ExactCopySource(const UprightQuad& quad, SDL_Texture* texture);
   // With ownQuads_: grows this frame's areas over the scaled texts they reach (scaledTexts_).
   void WidenAreasOverScaledText();
   bool DrawOwnQuad(SDL_Texture* texture);
