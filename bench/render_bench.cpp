@@ -88,6 +88,40 @@ void BM_RasterQuad(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterQuad)->Arg(0)->Arg(1);
 
+// The same sprite turned and blended straight over an opaque picture, as a window draws it: plain
+// (Arg 0) or tinted and see-through (Arg 1, a glow behind a pop-up).
+void BM_BlendQuad(benchmark::State& state) {
+  constexpr int kSize = 256;
+  std::vector<std::uint32_t> texels(kSize * kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (static_cast<float>(x) - 127.5f) / 110.0f;
+      const float dy = (static_cast<float>(y) - 127.5f) / 80.0f;
+      const float rim = (1.0f - std::sqrt(dx * dx + dy * dy)) * 40.0f;
+      const auto alpha = static_cast<std::uint32_t>(std::clamp(rim, 0.0f, 1.0f) * 255.0f);
+      texels[static_cast<std::size_t>(y * kSize + x)] = alpha == 0 ? 0u : (alpha << 24) | 0x00C08040u;
+    }
+  const engine::TexelImage image{texels.data(), kSize, kSize, kSize};
+  const float c = std::cos(0.4f) * 115.3f;
+  const float s = std::sin(0.4f) * 115.3f;
+  const engine::Vec2 center{150.4f, 150.7f};
+  const std::array<engine::QuadCorner, 4> corners{
+      engine::QuadCorner{{center.x - c + s, center.y - s - c}, {0, 0}},
+      engine::QuadCorner{{center.x + c + s, center.y + s - c}, {1, 0}},
+      engine::QuadCorner{{center.x - c - s, center.y - s + c}, {0, 1}},
+      engine::QuadCorner{{center.x + c - s, center.y + s + c}, {1, 1}}};
+  const std::optional<engine::AffineQuad> quad = engine::FindAffineQuad(corners, {0, 1, 2, 2, 1, 3});
+  const engine::PixelBox area{0, 0, 300, 300};
+  std::vector<std::uint32_t> target(300 * 300, 0xFF406080u);
+  const std::uint32_t color = state.range(0) == 1 ? 0x66EBB0A6u : 0xFFFFFFFFu;
+  for (auto _ : state) {
+    engine::BlendQuad(*quad, color, &image, area, target.data(), 300);
+    benchmark::DoNotOptimize(target.data());
+  }
+  state.SetItemsProcessed(state.iterations() * area.Area());
+}
+BENCHMARK(BM_BlendQuad)->Arg(0)->Arg(1);
+
 // One animated frame in a real window (needs a display, e.g. xvfb-run), in wall time since a
 // software rasteriser works on threads of its own. Arg 1 lets the renderer redraw only what
 // moved; 0 makes every frame a fresh one, as drawing whole frames did.

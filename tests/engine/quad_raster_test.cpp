@@ -208,4 +208,98 @@ TEST(QuadRasterTest, SamplesTheTextureBilinearlyAcrossTheQuad) {
   EXPECT_GT(checked, 300);
 }
 
+// The blend a software window's copies make, worked out channel by channel.
+TEST(QuadRasterTest, BlendsOverATargetAsSoftwareCopiesDo) {
+  struct Case {
+    const char* what;
+    std::uint32_t source;
+    std::uint32_t target;
+    std::uint32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"clear leaves the target", 0x00FFFFFFu, 0xFF102030u, 0xFF102030u},
+      {"opaque replaces it", 0xFF405060u, 0x80102030u, 0xFF405060u},
+      // Colours 0xFF * 0x80 >> 8 = 0x7F over 0; alpha 0x80 * 0xFF >> 8 = 0x7F, plus 0xFF * 0x7F >> 8 = 0x7E.
+      {"half over black", 0x80FFFFFFu, 0xFF000000u, 0xFD7F7F7Fu},
+      {"half over white", 0x80000000u, 0xFFFFFFFFu, 0xFD7E7E7Eu},
+      // Red 0x10 * 0x40 >> 8 = 0x04 plus 0xF0 * 0xBF >> 8 = 0xB3, green 0x08 + 0xA7, blue 0x0C + 0x9B;
+      // alpha 0x40 * 0xFF >> 8 = 0x3F over none.
+      {"a quarter over colour, target see-through", 0x40102030u, 0x00F0E0D0u, 0x3FB7AFA7u},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::BlendOver(c.source, c.target), c.expected) << c.what;
+}
+
+// Blending a quad in place is rastering it into a clear buffer and blending that over the target,
+// pixel for pixel, and the pixels it leaves clear keep whatever they held.
+TEST(QuadRasterTest, AQuadBlendedInPlaceIsTheQuadRasteredThenBlended) {
+  const Image image = Noise(29, 31);
+  const TexelImage texture = image.View();
+  const PixelBox area{3, 2, 77, 58};
+  const Image backdrop = Noise(area.x1 - area.x0, area.y1 - area.y0 + 5);
+  for (const std::array<QuadCorner, 4>& corners :
+       {Corners({40.3f, 30.7f}, 22.0f, 14.0f, 0.45f), Corners({41, 29}, 18.0f, 26.0f, -2.3f, true),
+        Corners({40, 30}, 20.0f, 12.0f, 0)}) {
+    const std::optional<AffineQuad> quad = engine::FindAffineQuad(corners, kTwoTriangles);
+    ASSERT_TRUE(quad);
+    for (const TexelImage* source : {&texture, static_cast<const TexelImage*>(nullptr)}) {
+      for (const std::uint32_t color : {0xFFFFFFFFu, 0x90FF8040u}) {
+        const std::vector<std::uint32_t> rastered = Raster(*quad, color, source, area);
+        std::vector<std::uint32_t> blended(
+            backdrop.pixels.begin(), backdrop.pixels.begin() + static_cast<std::ptrdiff_t>(area.Area()));
+        engine::BlendQuad(*quad, color, source, area, blended.data(), area.x1 - area.x0);
+        int differing = 0;
+        int untouched = 0;
+        for (std::size_t i = 0; i < blended.size(); ++i) {
+          differing += blended[i] != engine::BlendOver(rastered[i], backdrop.pixels[i]) ? 1 : 0;
+          untouched += rastered[i] == 0 && blended[i] == backdrop.pixels[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << "colour " << std::hex << color;
+        EXPECT_GT(untouched, 100) << "outside the quad";
+      }
+    }
+  }
+}
+
+// A one-colour image keeps its alphas apart, and a turned quad sampled from them alone comes out
+// as sampled from all four channels. An image in two colours is left as it was.
+TEST(QuadRasterTest, AOneColourImageSamplesTheSameFromItsAlphasAlone) {
+  Image glow = Noise(33, 27);
+  for (std::uint32_t& p : glow.pixels) p = (p & 0xFF000000u) | 0x00F0C080u;
+  for (std::size_t i = 0; i < glow.pixels.size(); i += 3) glow.pixels[i] = 0;  // clear, and black
+  std::vector<std::uint8_t> alphas;
+  const std::optional<std::uint32_t> colour =
+      engine::KeepOneColour(glow.pixels.data(), glow.width, glow.height, glow.width, alphas);
+  ASSERT_EQ(colour, 0x00F0C080u);
+  ASSERT_EQ(alphas.size(), glow.pixels.size());
+  for (std::size_t i = 0; i < glow.pixels.size(); ++i) {
+    EXPECT_EQ(glow.pixels[i] & 0x00FFFFFFu, 0x00F0C080u) << "texel " << i << " took the colour";
+    EXPECT_EQ(alphas[i], glow.pixels[i] >> 24) << "texel " << i;
+  }
+  const TexelImage four = glow.View();
+  const TexelImage one{glow.pixels.data(), glow.width, glow.height, glow.width, alphas.data(), *colour};
+  const PixelBox area{0, 0, 80, 60};
+  for (const std::array<QuadCorner, 4>& corners :
+       {Corners({40.3f, 30.7f}, 30.0f, 21.0f, 0.8f), Corners({38, 31}, 12.0f, 40.0f, 2.9f, true)}) {
+    const std::optional<AffineQuad> quad = engine::FindAffineQuad(corners, kTwoTriangles);
+    ASSERT_TRUE(quad);
+    for (const std::uint32_t color : {0xFFFFFFFFu, 0x66A6EBB0u}) {
+      const Image backdrop = Noise(80, 60);
+      std::vector<std::uint32_t> fromFour = backdrop.pixels;
+      std::vector<std::uint32_t> fromOne = backdrop.pixels;
+      engine::BlendQuad(*quad, color, &four, area, fromFour.data(), 80);
+      engine::BlendQuad(*quad, color, &one, area, fromOne.data(), 80);
+      EXPECT_EQ(fromOne, fromFour) << "colour " << std::hex << color;
+      EXPECT_NE(fromOne, backdrop.pixels);
+    }
+  }
+
+  Image twoColours = glow;
+  twoColours.pixels[5] = 0xFF000000u;
+  const std::vector<std::uint32_t> before = twoColours.pixels;
+  std::vector<std::uint8_t> none;
+  EXPECT_FALSE(engine::KeepOneColour(twoColours.pixels.data(), twoColours.width, twoColours.height,
+                                     twoColours.width, none));
+  EXPECT_EQ(twoColours.pixels, before);
+}
+
 }  // namespace

@@ -372,6 +372,17 @@ engine::DrawList Scene(const Moment& m) {
   list.background = {0.1f, 0.1f, 0.2f, 1};
   list.AddQuad(nullptr, {1080, 1920}, {0, 0}, {1080, 0}, {0, 1920}, {0.2f, m.backdropTint, 0.4f, 1});
   list.AddQuad(sprite, {480, 192}, {100, 1500}, {580, 1500}, {100, 1692}, {1, 1, 1, 1});
+  // Behind the figure, a glow of one colour turning in place, tinted and stretched a little: what
+  // shows of it stays well inside the box its corners sweep.
+  const engine::Sprite* glow = engine::Resources::LoadSprite("Atlas/Common/glow");
+  EXPECT_TRUE(glow);
+  const float turnX = std::cos(m.limb * 0.7f);
+  const float turnY = std::sin(m.limb * 0.7f);
+  const engine::Vec2 middle{540, 850};
+  const engine::Vec2 across{turnX * 260, turnY * 260};
+  const engine::Vec2 up{-turnY * 220, turnX * 220};
+  list.AddQuad(glow, {520, 440}, middle - across - up, middle + across - up, middle - across + up,
+               {1, 0.9f, 0.5f, 0.6f});
   // The figure: a body and two limbs that swing (rotated, half transparent where they overlap).
   list.AddQuad(nullptr, {120, 300}, {480, 700}, {600, 700}, {480, 1000}, {0.9f, 0.6f, 0.5f, 1});
   const float s = std::sin(m.limb) * 60.0f;
@@ -479,8 +490,9 @@ void PartialRedrawTest::PlayAndCompareEveryFrame(bool vsync, Drawing drawing) {
   std::size_t hidingFrames = 0;
   bool exposedWithPopup = false;
   std::size_t frameNo = 0;
-  // The reference draws every layer of every pixel.
+  // The reference draws every layer of every pixel, and its quads through a scratch texture.
   whole.renderer->SetSkipsCoveredDrawing(false);
+  whole.renderer->StopBlendingInPlace();
   for (const Moment& moment : moments) {
     const engine::DrawList list = Scene(moment);
     whole.renderer->OnOutputChanged();  // nothing kept: the frame is drawn whole

@@ -35,17 +35,67 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   return rb | ag;
 }
 
+#if defined(__SSE2__)
+inline __m128i Broadcast16(std::uint32_t v) {
+  return _mm_set1_epi16(static_cast<short>(v));
+}
+#endif
+
 inline std::uint32_t Scale(std::uint32_t channel, std::uint32_t by) {
   const std::uint32_t v = channel * by + 128;
   return (v + (v >> 8)) >> 8;
 }
 
 inline std::uint32_t Modulate(std::uint32_t p, std::uint32_t color) {
+#if defined(__SSE2__)
+  // Scale on four 16-bit lanes at once: c * by + 128 stays below 2^16.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i channels = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero);
+  const __m128i by = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(color)), zero);
+  const __m128i v = _mm_add_epi16(_mm_mullo_epi16(channels, by), _mm_set1_epi16(128));
+  const __m128i scaled = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(scaled, scaled)));
+#else
   const std::uint32_t a = Scale(p >> 24, color >> 24);
   const std::uint32_t r = Scale((p >> 16) & 0xFF, (color >> 16) & 0xFF);
   const std::uint32_t g = Scale((p >> 8) & 0xFF, (color >> 8) & 0xFF);
   const std::uint32_t b = Scale(p & 0xFF, color & 0xFF);
   return (a << 24) | (r << 16) | (g << 8) | b;
+#endif
+}
+
+// What BlendOver works out for a source that is neither clear nor opaque.
+inline std::uint32_t BlendPart(std::uint32_t source, std::uint32_t target) {
+  const std::uint32_t a = source >> 24;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(source)), zero);
+  const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(target)), zero);
+  const __m128i alpha = Broadcast16(a);
+  // The source's alpha channel is taken whole (255), its colours by their alpha.
+  const __m128i take = _mm_or_si128(alpha, _mm_set_epi16(0, 0, 0, 0, 0xFF, 0, 0, 0));
+  const __m128i keep = _mm_xor_si128(alpha, _mm_set1_epi16(0xFF));
+  const __m128i mixed =
+      _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, take), 8), _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+#else
+  const std::uint32_t keep = 255 - a;
+  // Red and blue side by side: each product stays clear of the other's bits, and so does each
+  // channel's shifted result.
+  const std::uint32_t rb = ((((source & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu) +
+                           ((((target & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu);
+  const std::uint32_t g = (((((source >> 8) & 0xFFu) * a) >> 8) + ((((target >> 8) & 0xFFu) * keep) >> 8))
+                          << 8;
+  const std::uint32_t alpha = ((a * 255) >> 8) + (((target >> 24) * keep) >> 8);
+  return (alpha << 24) | rb | g;
+#endif
+}
+
+inline std::uint32_t Blend(std::uint32_t source, std::uint32_t target) {
+  const std::uint32_t a = source >> 24;
+  if (a == 0) return target;
+  if (a == 255) return source;
+  return BlendPart(source, target);
 }
 
 // floor without a library call (the values are texel positions, well within an int).
@@ -79,7 +129,8 @@ inline std::uint32_t MixColumnPair(__m128i columns, std::uint32_t w) {
 #endif
 
 #if defined(__SSE2__)
-// The same for neighbouring columns xa and xa + 1, four channels at once.
+// The same for neighbouring columns xa and xa + 1, four channels at once. Every product stays
+// below 2^16 (at most 255 * 256), so the sums fit 16-bit lanes.
 inline std::uint32_t BilinearPair(const std::uint32_t* ra, const std::uint32_t* rb, int xa, std::uint32_t wu,
                                   std::uint32_t wv) {
   std::uint64_t topTexels = 0;
@@ -88,14 +139,17 @@ inline std::uint32_t BilinearPair(const std::uint32_t* ra, const std::uint32_t* 
   std::memcpy(&bottomTexels, rb + xa, sizeof bottomTexels);
   if (((topTexels | bottomTexels) & kAlphas) == 0) return 0;
   const __m128i zero = _mm_setzero_si128();
-  const __m128i top = _mm_cvtsi64_si128(static_cast<long long>(topTexels));
-  const __m128i bottom = _mm_cvtsi64_si128(static_cast<long long>(bottomTexels));
-  // Each channel of a texel next to the same channel of the texel below it.
-  const __m128i pairs = _mm_unpacklo_epi8(top, bottom);
-  const __m128i rowWeights = _mm_set1_epi32(static_cast<int>((wv << 16) | (256 - wv)));
-  const __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(pairs, zero), rowWeights), 8);
-  const __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(pairs, zero), rowWeights), 8);
-  return MixColumnPair(_mm_packs_epi32(left, right), wu);
+  const __m128i full = _mm_set1_epi16(256);
+  // Lanes 0 to 3 hold the left texel's channels, 4 to 7 the right one's.
+  const __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(topTexels)), zero);
+  const __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(bottomTexels)), zero);
+  const __m128i down = Broadcast16(wv);
+  const __m128i columns = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(full, down)), _mm_mullo_epi16(bottom, down)), 8);
+  const __m128i right = Broadcast16(wu);
+  const __m128i across = _mm_mullo_epi16(columns, _mm_unpacklo_epi64(_mm_sub_epi16(full, right), right));
+  const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
 }
 #endif
 
@@ -115,6 +169,14 @@ inline std::uint32_t SampleInside(const std::uint32_t* top, const std::uint32_t*
 #else
   return Bilinear(top, bottom, 0, 1, wu, wv);
 #endif
+}
+
+// Bilinear sampling of one channel, as Bilinear does each: rows first, then columns.
+inline std::uint32_t MixAlpha(std::uint32_t topLeft, std::uint32_t topRight, std::uint32_t bottomLeft,
+                              std::uint32_t bottomRight, std::uint32_t wu, std::uint32_t wv) {
+  const std::uint32_t left = (topLeft * (256 - wv) + bottomLeft * wv) >> 8;
+  const std::uint32_t right = (topRight * (256 - wv) + bottomRight * wv) >> 8;
+  return (left * (256 - wu) + right * wu) >> 8;
 }
 
 }  // namespace
@@ -168,6 +230,8 @@ struct Sampler {
   float ux = 0, uy = 0, u0 = 0;
   float vx = 0, vy = 0, v0 = 0;
   const TexelImage* texture = nullptr;
+  const std::uint8_t* alphas = nullptr;  // with the texture's one colour, tinted, in tintedColour
+  std::uint32_t tintedColour = 0;
   int lastX = 0;
   int lastY = 0;
   std::uint32_t color = 0;
@@ -201,9 +265,12 @@ Sampler MakeSampler(const AffineQuad& quad, std::uint32_t color, const TexelImag
     m.texture = texture;
     m.lastX = texture->width - 1;
     m.lastY = texture->height - 1;
+    m.alphas = texture->alphas;
   }
   m.color = color;
   m.white = color == 0xFFFFFFFFu;
+  // Tinting works channel by channel: the one colour is tinted once, each alpha on its own.
+  if (m.alphas) m.tintedColour = Modulate(0xFF000000u | m.texture->colour, color) & 0x00FFFFFFu;
   return m;
 }
 
@@ -315,23 +382,6 @@ void RasterUpright(const Sampler& m, const PixelBox& area, std::uint32_t* out, i
   }
 }
 
-// The pixels of row `cy` whose centres can lie in [0, 1) of q = q0 + qx * cx, widened by a pixel
-// each way against rounding (each pixel is still tested on its own).
-void NarrowToSpan(float q0, float qx, int& from, int& to) {
-  if (qx == 0.0f) {
-    if (!(q0 >= 0.0f && q0 < 1.0f)) to = from;
-    return;
-  }
-  float a = (0.0f - q0) / qx;
-  float b = (1.0f - q0) / qx;
-  if (a > b) std::swap(a, b);
-  // Pixel x has its centre at x + 0.5.
-  const float lo = std::floor(a - 0.5f) - 1.0f;
-  const float hi = std::ceil(b - 0.5f) + 2.0f;
-  if (lo > static_cast<float>(from)) from = lo >= static_cast<float>(to) ? to : static_cast<int>(lo);
-  if (hi < static_cast<float>(to)) to = hi <= static_cast<float>(from) ? from : static_cast<int>(hi);
-}
-
 // Fixed point: quad coordinates in 2^-24, texel coordinates in 2^-16. Along a row each is its
 // value at x = 0 plus x steps, all in integers, so a pixel's numbers do not depend on where the
 // area drawn starts.
@@ -342,65 +392,133 @@ std::int64_t Fixed(double v, double one) {
   return static_cast<std::int64_t>(std::llround(v * one));
 }
 
-void RasterAny(const Sampler& m, const PixelBox& area, std::uint32_t* out, int outStride) {
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Narrows [from, to) to the x where q + step * x lies in [0, one): exactly the pixels a test of
+// each pixel's own number would keep.
+void KeepInside(std::int64_t q, std::int64_t step, std::int64_t one, int& from, int& to) {
+  std::int64_t lo = from;
+  std::int64_t hi = to;
+  if (step == 0) {
+    if (q < 0 || q >= one) hi = lo;
+  } else if (step > 0) {
+    // q + step x >= 0 from ceil(-q / step) on; q + step x < one below ceil((one - q) / step).
+    lo = std::max(lo, -FloorDiv(q, step));
+    hi = std::min(hi, -FloorDiv(q - one, step));
+  } else {
+    // q - |step| x >= 0 up to floor(q / |step|); < one from floor((q - one) / |step|) + 1 on.
+    lo = std::max(lo, FloorDiv(q - one, -step) + 1);
+    hi = std::min(hi, FloorDiv(q, -step) + 1);
+  }
+  from = static_cast<int>(std::clamp<std::int64_t>(lo, from, to));
+  to = static_cast<int>(std::clamp<std::int64_t>(hi, from, to));
+}
+
+// The pixels of one row of a quad over a one-colour texture, from its alphas alone: the colour is
+// the texture's (tinted), the alpha sampled and tinted as every channel would be.
+template <class Put>
+void SampleAlphaRow(const Sampler& m, std::int64_t u, std::int64_t v, std::int64_t uStep, std::int64_t vStep,
+                    std::uint32_t* out, int count, Put put) {
+  const std::uint8_t* const alphas = m.alphas;
+  const std::ptrdiff_t stride = m.texture->width;
+  const unsigned lastX = static_cast<unsigned>(m.lastX);
+  const unsigned lastY = static_cast<unsigned>(m.lastY);
+  const std::uint32_t tintAlpha = m.color >> 24;
+  const std::uint32_t colour = m.tintedColour;
+  for (int i = 0; i < count; ++i, u += uStep, v += vStep) {
+    const int iu = static_cast<int>(u >> 16);
+    const int iv = static_cast<int>(v >> 16);
+    const auto wu = static_cast<std::uint32_t>((u >> 8) & 0xFF);
+    const auto wv = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+    std::uint32_t alpha = 0;
+    if (static_cast<unsigned>(iu) < lastX && static_cast<unsigned>(iv) < lastY) {
+      const std::uint8_t* top = alphas + static_cast<std::ptrdiff_t>(iv) * stride + iu;
+      std::uint16_t upper = 0;
+      std::uint16_t lower = 0;
+      std::memcpy(&upper, top, sizeof upper);
+      std::memcpy(&lower, top + stride, sizeof lower);
+      if ((upper | lower) == 0) continue;
+      alpha = MixAlpha(top[0], top[1], top[stride], top[stride + 1], wu, wv);
+    } else {
+      const auto at = [&](int x, int y) -> std::uint32_t {
+        return alphas[static_cast<std::ptrdiff_t>(std::clamp(y, 0, m.lastY)) * stride +
+                      std::clamp(x, 0, m.lastX)];
+      };
+      alpha = MixAlpha(at(iu, iv), at(iu + 1, iv), at(iu, iv + 1), at(iu + 1, iv + 1), wu, wv);
+    }
+    if (tintAlpha != 255) alpha = Scale(alpha, tintAlpha);
+    if (alpha == 0) continue;
+    put(out[i], (alpha << 24) | colour);
+  }
+}
+
+// `put(pixel, sample)` takes each sample of a pixel inside the quad; the pixels outside are left
+// as they are.
+template <class Put>
+void RasterAny(const Sampler& m, const PixelBox& area, std::uint32_t* out, int outStride, Put put) {
   const std::int64_t sStep = Fixed(m.sx, kQuadOne);
   const std::int64_t tStep = Fixed(m.tx, kQuadOne);
   const std::int64_t uStep =
       Fixed(static_cast<double>(m.ux) * m.sx + static_cast<double>(m.uy) * m.tx, kTexelOne);
   const std::int64_t vStep =
       Fixed(static_cast<double>(m.vx) * m.sx + static_cast<double>(m.vy) * m.tx, kTexelOne);
-  constexpr auto kOne = static_cast<std::uint64_t>(kQuadOne);
+  constexpr auto kOne = static_cast<std::int64_t>(kQuadOne);
   // Held in locals: the rows written could otherwise stand for these numbers to the compiler.
   const std::uint32_t* const pixels = m.texture ? m.texture->pixels : nullptr;
   const std::ptrdiff_t stride = m.texture ? m.texture->stride : 0;
-  const int lastX = m.lastX;
-  const int lastY = m.lastY;
+  const unsigned lastX = static_cast<unsigned>(m.lastX);
+  const unsigned lastY = static_cast<unsigned>(m.lastY);
   const std::uint32_t color = m.color;
   const bool white = m.white;
   for (int y = area.y0; y < area.y1; ++y) {
-    std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y - area.y0) * outStride;
-    std::fill(row, row + (area.x1 - area.x0), 0u);
+    std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y - area.y0) * outStride - area.x0;
     const double cy = static_cast<double>(y) + 0.5;
     // At the centre of pixel 0 of this row.
     const double sRow = m.s0 + m.sy * cy + m.sx * 0.5;
     const double tRow = m.t0 + m.ty * cy + m.tx * 0.5;
-    int from = area.x0;
-    int to = area.x1;
-    NarrowToSpan(static_cast<float>(sRow - m.sx * 0.5), m.sx, from, to);
-    NarrowToSpan(static_cast<float>(tRow - m.tx * 0.5), m.tx, from, to);
-    if (from >= to) continue;
     const std::int64_t sRowFixed = Fixed(sRow, kQuadOne);
     const std::int64_t tRowFixed = Fixed(tRow, kQuadOne);
-    std::int64_t sq = sRowFixed + sStep * from;
-    std::int64_t tq = tRowFixed + tStep * from;
-    std::int64_t u = 0;
-    std::int64_t v = 0;
-    if (m.texture) {
-      u = Fixed(m.u0 + m.ux * sRow + m.uy * tRow, kTexelOne) + uStep * from;
-      v = Fixed(m.v0 + m.vx * sRow + m.vy * tRow, kTexelOne) + vStep * from;
+    // The pixels whose centres lie in the quad: both coordinates in [0, 1).
+    int from = area.x0;
+    int to = area.x1;
+    KeepInside(sRowFixed, sStep, kOne, from, to);
+    KeepInside(tRowFixed, tStep, kOne, from, to);
+    if (from >= to) continue;
+    if (!pixels) {
+      for (int x = from; x < to; ++x) put(row[x], color);
+      continue;
     }
-    for (int x = from; x < to; ++x, sq += sStep, tq += tStep, u += uStep, v += vStep) {
-      // Both in [0, 1): one unsigned comparison each.
-      if (static_cast<std::uint64_t>(sq) >= kOne || static_cast<std::uint64_t>(tq) >= kOne) continue;
-      if (!pixels) {
-        row[x - area.x0] = color;
-        continue;
-      }
+    std::int64_t u = Fixed(m.u0 + m.ux * sRow + m.uy * tRow, kTexelOne) + uStep * from;
+    std::int64_t v = Fixed(m.v0 + m.vx * sRow + m.vy * tRow, kTexelOne) + vStep * from;
+    if (m.alphas) {
+      SampleAlphaRow(m, u, v, uStep, vStep, row + from, to - from, put);
+      continue;
+    }
+    for (int x = from; x < to; ++x, u += uStep, v += vStep) {
       const int iu = static_cast<int>(u >> 16);
       const int iv = static_cast<int>(v >> 16);
       const auto wu = static_cast<std::uint32_t>((u >> 8) & 0xFF);
       const auto wv = static_cast<std::uint32_t>((v >> 8) & 0xFF);
       std::uint32_t p = 0;
-      if (static_cast<unsigned>(iu) < static_cast<unsigned>(lastX) &&
-          static_cast<unsigned>(iv) < static_cast<unsigned>(lastY)) {
+      if (static_cast<unsigned>(iu) < lastX && static_cast<unsigned>(iv) < lastY) {
         // Well inside the texture: both texel pairs side by side, no edge to repeat.
         const std::uint32_t* top = pixels + static_cast<std::ptrdiff_t>(iv) * stride + iu;
         p = SampleInside(top, top + stride, wu, wv);
       } else {
-        p = Sample(m.Row(iv), m.Row(iv + 1), iu, lastX, wu, wv);
+        p = Sample(m.Row(iv), m.Row(iv + 1), iu, m.lastX, wu, wv);
       }
-      row[x - area.x0] = white ? p : Modulate(p, color);
+      if (p == 0) continue;
+      put(row[x], white ? p : Modulate(p, color));
     }
+  }
+}
+
+void ClearRows(const PixelBox& area, std::uint32_t* out, int outStride) {
+  for (int y = area.y0; y < area.y1; ++y) {
+    std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y - area.y0) * outStride;
+    std::fill(row, row + (area.x1 - area.x0), 0u);
   }
 }
 
@@ -419,7 +537,59 @@ void RasterQuad(const AffineQuad& quad, std::uint32_t color, const TexelImage* t
   if (IsUpright(quad)) {
     RasterUpright(m, area, out, outStride, EdgeAAlongX(quad));
   } else {
-    RasterAny(m, area, out, outStride);
+    ClearRows(area, out, outStride);
+    RasterAny(m, area, out, outStride, [](std::uint32_t& pixel, std::uint32_t sample) { pixel = sample; });
+  }
+}
+
+std::optional<std::uint32_t> KeepOneColour(std::uint32_t* pixels, int width, int height, int stride,
+                                           std::vector<std::uint8_t>& alphas) {
+  if (!pixels || width <= 0 || height <= 0) return std::nullopt;
+  std::optional<std::uint32_t> colour;
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      const std::uint32_t rgb = row[x] & 0x00FFFFFFu;
+      if (!colour) colour = rgb;
+      if (rgb != *colour) return std::nullopt;
+    }
+  }
+  if (!colour) colour = 0;
+  alphas.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t alpha = row[x] >> 24;
+      alphas[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(alpha);
+      row[x] = (alpha << 24) | *colour;
+    }
+  }
+  return colour;
+}
+
+std::uint32_t BlendOver(std::uint32_t source, std::uint32_t target) {
+  return Blend(source, target);
+}
+
+void BlendQuad(const AffineQuad& quad, std::uint32_t color, const TexelImage* texture, const PixelBox& area,
+               std::uint32_t* target, int targetStride) {
+  if (area.Empty()) return;
+  const Sampler m = MakeSampler(quad, color, texture);
+  if (!IsUpright(quad)) {
+    RasterAny(m, area, target, targetStride,
+              [](std::uint32_t& pixel, std::uint32_t sample) { pixel = Blend(sample, pixel); });
+    return;
+  }
+  thread_local std::vector<std::uint32_t> kept;
+  const int width = area.x1 - area.x0;
+  kept.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(area.y1 - area.y0));
+  RasterUpright(m, area, kept.data(), width, EdgeAAlongX(quad));
+  for (int y = 0; y < area.y1 - area.y0; ++y) {
+    const std::uint32_t* from = kept.data() + static_cast<std::ptrdiff_t>(y) * width;
+    std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * targetStride;
+    for (int x = 0; x < width; ++x) row[x] = Blend(from[x], row[x]);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DamageTracker.h"
@@ -15,7 +16,19 @@ struct TexelImage {
   int width = 0;
   int height = 0;
   int stride = 0;  // words from one row to the next
+  // Where every texel has one colour (see KeepOneColour): the texels' alphas, a byte each, `width`
+  // a row. A turned quad samples these alone: a quarter of the memory to read, one channel to mix.
+  const std::uint8_t* alphas = nullptr;
+  std::uint32_t colour = 0;  // 0x00RRGGBB
 };
+
+// When every texel of `pixels` that shows (alpha above 0) has the same colour, gives the clear
+// texels that colour too, writes each texel's alpha into `alphas` and returns the colour; an image
+// that shows in several colours is left as it is (none). Clear texels never show, but they do
+// take part in sampling at edges: with the colour everywhere, sampling all four channels and
+// sampling alpha alone give the same pixels.
+std::optional<std::uint32_t> KeepOneColour(std::uint32_t* pixels, int width, int height, int stride,
+                                           std::vector<std::uint8_t>& alphas);
 
 // A quad that is a parallelogram on screen and in its texture (a sprite moved, turned, scaled,
 // sheared or mirrored): one corner and the two edges leaving it, in output pixels and in texture
@@ -50,5 +63,17 @@ bool IsUpright(const AffineQuad& quad);
 // drawn in pieces is the same quad.
 void RasterQuad(const AffineQuad& quad, std::uint32_t color, const TexelImage* texture, const PixelBox& area,
                 std::uint32_t* out, int outStride);
+
+// `source` (0xAARRGGBB, straight alpha) blended over `target` as SDL's software renderer blends a
+// copy: a clear source leaves the target, an opaque one replaces it, and otherwise each colour
+// channel becomes (s * a >> 8) + (d * (255 - a) >> 8), alpha (s * 255 >> 8) + (d * (255 - a) >> 8).
+std::uint32_t BlendOver(std::uint32_t source, std::uint32_t target);
+
+// What RasterQuad draws for `area`, blended straight over the pixels `target` holds there (an
+// area-sized block, `targetStride` words a row) with BlendOver: the same pixels as rastering into a
+// clear buffer and having SDL copy it over the target, without the buffer, and without touching
+// the pixels the quad leaves clear.
+void BlendQuad(const AffineQuad& quad, std::uint32_t color, const TexelImage* texture, const PixelBox& area,
+               std::uint32_t* target, int targetStride);
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string_view>
@@ -157,6 +158,67 @@ void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::vector<int>& in
 
 }  // namespace
 
+// Whether SDL's software renderer, copying an ARGB texture over a target of `format`, blends
+// every pixel as BlendOver does (SDL picks its blitter by processor and build): then quads can be
+// blended straight into the window's surface and come out as they would through a texture copy.
+bool SoftwareCopyBlendsAsOurs(Uint32 format) {
+  constexpr int kWidth = 256;
+  constexpr int kRows = 6;
+  constexpr std::array<std::uint32_t, kRows> kSources{0x00FFFFFFu, 0x00000000u, 0x0080C0FFu,
+                                                      0x00FF0000u, 0x007F017Eu, 0x0033AA55u};
+  constexpr std::array<std::uint32_t, kRows> kTargets{0xFF000000u, 0xFFFFFFFFu, 0x80102030u,
+                                                      0x00FEFDFCu, 0xFF7F807Fu, 0x40C86432u};
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kRows, 32, format);
+  if (!target) return false;
+  std::vector<std::uint32_t> sources(static_cast<std::size_t>(kWidth * kRows));
+  std::vector<std::uint32_t> before(sources.size());
+  for (int y = 0; y < kRows; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const auto i = static_cast<std::size_t>(y * kWidth + x);
+      // Every alpha over every row; the colours wander a little so that no channel stays put.
+      sources[i] =
+          (static_cast<std::uint32_t>(x) << 24) | (kSources[static_cast<std::size_t>(y)] ^ (x * 0x010305u));
+      before[i] = kTargets[static_cast<std::size_t>(y)] ^ (static_cast<std::uint32_t>(x) * 0x00070B0Du);
+    }
+  }
+  bool same = SDL_MUSTLOCK(target) == SDL_FALSE && target->format->BytesPerPixel == 4;
+  SDL_Renderer* renderer = same ? SDL_CreateSoftwareRenderer(target) : nullptr;
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_STREAMING, kWidth, kRows)
+                                  : nullptr;
+  same = texture != nullptr;
+  if (same) {
+    for (int y = 0; y < kRows; ++y)
+      std::memcpy(static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch,
+                  before.data() + y * kWidth, kWidth * sizeof(std::uint32_t));
+    same = SDL_UpdateTexture(texture, nullptr, sources.data(), kWidth * 4) == 0 &&
+           SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0 &&
+           SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 && SDL_RenderFlush(renderer) == 0;
+  }
+  // A target without alpha keeps whatever lands in its spare byte; only what shows must agree.
+  const std::uint32_t shown =
+      target->format->Rmask | target->format->Gmask | target->format->Bmask | target->format->Amask;
+  for (int y = 0; same && y < kRows; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch);
+    for (int x = 0; same && x < kWidth; ++x) {
+      const auto i = static_cast<std::size_t>(y * kWidth + x);
+      same = ((row[x] ^ BlendOver(sources[i], before[i])) & shown) == 0;
+    }
+  }
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+  return same;
+}
+
+// The window surface's layout is ours (0xAARRGGBB words, red to blue from the high byte down).
+bool HoldsArgbWords(const SDL_Surface* surface) {
+  return surface && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000u &&
+         surface->format->Gmask == 0x0000FF00u && surface->format->Bmask == 0x000000FFu &&
+         (surface->format->Amask == 0 || surface->format->Amask == 0xFF000000u) && surface->pitch % 4 == 0;
+}
+
 SdlRenderer::WindowDrawing SdlRenderer::PreferredWindowDrawing(bool vsync) {
   // Only GL waits for the display.
   if (vsync) return WindowDrawing::kAccelerated;
@@ -211,6 +273,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
     result->direct_ = result->partial_;
     result->ownQuads_ = true;
     result->sprites_.KeepTexels(true);
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    result->blendsInPlace_ = HoldsArgbWords(surface) && SoftwareCopyBlendsAsOurs(surface->format->format);
+    if (!result->blendsInPlace_)
+      Log::Info("turned sprites are drawn through a scratch texture: this SDL blends its copies its own way");
     return result;
   }
   result->partial_ = CanRedrawParts(renderer);
@@ -511,6 +577,12 @@ void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
         placed.lineCount = lines_.size() - placed.firstLine;
       } else {
         placed.bounds = MeshBounds(list, command, box);
+        if (ownQuads_) {
+          if (const std::optional<PixelBox> reach = TurnedSpriteReach(list, command, box)) {
+            placed.bounds = placed.bounds.Intersection(*reach);
+            placed.drawnWithinBounds = true;
+          }
+        }
       }
       placed.bounds = placed.bounds.Intersection(placed.clip);
     }
@@ -534,6 +606,48 @@ PixelBox SdlRenderer::MeshBounds(const DrawList& list, const DrawCommand& comman
     maxY = std::max(maxY, p.y);
   }
   return Covering(minX, minY, maxX, maxY);
+}
+
+// A sprite turning in place (the rays behind a prize) sweeps the box of its turned corners, but
+// what shows of it stays within the circle its texels reach: often much less.
+std::optional<PixelBox> SdlRenderer::TurnedSpriteReach(const DrawList& list, const DrawCommand& command,
+                                                       const Letterbox& box) const {
+  if (!command.sprite || command.indexCount != 6 || list.VertexCount(command) != 4) return std::nullopt;
+  std::array<QuadCorner, 4> corners;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Vertex& v = list.Vertices()[command.firstVertex + i];
+    const Vec2 p = box.ReferenceToPixel(v.position);
+    corners[i] = {{p.x, p.y}, {v.uv.x, v.uv.y}};
+  }
+  std::array<int, 6> indices;
+  for (std::size_t i = 0; i < 6; ++i) indices[i] = static_cast<int>(list.Indices()[command.firstIndex + i]);
+  const std::optional<AffineQuad> quad = FindAffineQuad(corners, indices);
+  if (!quad || IsUpright(*quad)) return std::nullopt;
+  const std::optional<SdlSpriteCache::Reach> reach =
+      sprites_.ReachOf(command.sprite, command.rasterSize * box.scale);
+  if (!reach) return std::nullopt;
+  // Texel coordinates (centres at whole numbers) move by these per unit along the quad's edges.
+  const double width = reach->width;
+  const double height = reach->height;
+  const double a = quad->uvA.x * width, b = quad->uvB.x * width;
+  const double c = quad->uvA.y * height, d = quad->uvB.y * height;
+  const double det = a * d - b * c;
+  if (!(std::abs(det) > 1e-9)) return std::nullopt;
+  // Edge steps per texel: the texel-to-output map's linear part, E * inverse(U).
+  const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+  const double m00 = quad->edgeA.x * ia + quad->edgeB.x * ic, m01 = quad->edgeA.x * ib + quad->edgeB.x * id;
+  const double m10 = quad->edgeA.y * ia + quad->edgeB.y * ic, m11 = quad->edgeA.y * ib + quad->edgeB.y * id;
+  // Where the raster's middle lands.
+  const double du = (width - 1.0) * 0.5 - (quad->uvOrigin.x * width - 0.5);
+  const double dv = (height - 1.0) * 0.5 - (quad->uvOrigin.y * height - 0.5);
+  const double s = ia * du + ib * dv;
+  const double t = ic * du + id * dv;
+  const double centreX = quad->origin.x + quad->edgeA.x * s + quad->edgeB.x * t;
+  const double centreY = quad->origin.y + quad->edgeA.y * s + quad->edgeB.y * t;
+  const double halfWidth = reach->texels * std::sqrt(m00 * m00 + m01 * m01);
+  const double halfHeight = reach->texels * std::sqrt(m10 * m10 + m11 * m11);
+  return Covering(static_cast<float>(centreX - halfWidth), static_cast<float>(centreY - halfHeight),
+                  static_cast<float>(centreX + halfWidth), static_cast<float>(centreY + halfHeight));
 }
 
 std::vector<Footprint> SdlRenderer::Footprints(const DrawList& list) const {
@@ -591,7 +705,8 @@ void SdlRenderer::DrawCommands(const DrawList& list, const Letterbox& box, const
       ++hiddenCommands_;
       continue;
     }
-    const SDL_Rect clip = ToSdl(placed.clip.Intersection(area));
+    const PixelBox within = placed.drawnWithinBounds ? placed.bounds : placed.clip;
+    const SDL_Rect clip = ToSdl(within.Intersection(area));
     SDL_RenderSetClipRect(renderer_, &clip);
     if (commands[i].kind == DrawCommand::Kind::Text) {
       DrawText(list.Texts()[commands[i].text], placed);
@@ -941,6 +1056,13 @@ bool SdlRenderer::DrawOwnQuad(SDL_Texture* texture) {
       return true;
     }
   }
+  // An upright sprite gets its colour from SDL's copy, as when it is copied from its resampled
+  // texture: either way its pixels come out the same.
+  const bool tintedByCopy = texture && upright;
+  const std::uint32_t color = tintedByCopy ? 0xFFFFFFFFu
+                                           : (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
+                                                 (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+  if (!tintedByCopy && BlendInPlace(*quad, color, texture ? &texels_ : nullptr, area)) return true;
   const int width = area.x1 - area.x0;
   const int height = area.y1 - area.y0;
   if (!EnsureQuadScratch(width, height)) return false;
@@ -948,16 +1070,29 @@ bool SdlRenderer::DrawOwnQuad(SDL_Texture* texture) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(quadScratch_, &part, &pixels, &pitch) != 0) return false;
-  // An upright sprite gets its colour from SDL's copy, as when it is copied from its resampled
-  // texture: either way its pixels come out the same.
-  const bool tintedByCopy = texture && upright;
-  const std::uint32_t color = tintedByCopy ? 0xFFFFFFFFu
-                                           : (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
-                                                 (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
   RasterQuad(*quad, color, texture ? &texels_ : nullptr, area, static_cast<std::uint32_t*>(pixels),
              pitch / 4);
   SDL_UnlockTexture(quadScratch_);
   CopyTinted(renderer_, quadScratch_, part, ToSdl(area), tintedByCopy ? c : SDL_Color{255, 255, 255, 255});
+  return true;
+}
+
+// Drawing into the window itself, a quad is blended straight into its surface: no scratch to clear,
+// fill and copy, and the pixels it leaves clear are not touched. The same pixels come out as
+// through the scratch (SoftwareCopyBlendsAsOurs), which the backdrop layer still takes.
+bool SdlRenderer::BlendInPlace(const AffineQuad& quad, std::uint32_t color, const TexelImage* texture,
+                               const PixelBox& area) {
+  if (!blendsInPlace_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+  if (!HoldsArgbWords(surface) || SDL_MUSTLOCK(surface) || area.x0 < 0 || area.y0 < 0 ||
+      area.x1 > surface->w || area.y1 > surface->h)
+    return false;
+  // What SDL still holds queued lands first.
+  if (SDL_RenderFlush(renderer_) != 0) return false;
+  const int stride = surface->pitch / 4;
+  std::uint32_t* first =
+      static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(area.y0) * stride + area.x0;
+  BlendQuad(quad, color, texture, area, first, stride);
   return true;
 }
 

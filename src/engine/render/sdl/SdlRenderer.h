@@ -91,6 +91,11 @@ class SdlRenderer final : public Renderer {
   // Whether an area drawn again starts at the topmost opaque command covering most of it instead
   // of under everything (on by default; a test's reference frames turn it off).
   void SetSkipsCoveredDrawing(bool skip) { skipCovered_ = skip; }
+  // Whether turned quads are blended straight into the window's surface (where SDL blends its
+  // copies exactly as we do) rather than through a scratch texture SDL copies in place; the two
+  // give the same pixels. A test's reference frames take the scratch.
+  bool BlendsInPlace() const { return blendsInPlace_; }
+  void StopBlendingInPlace() { blendsInPlace_ = false; }
   // Output pixels of the last frame drawn from a covering command up, not from under everything.
   std::int64_t LastCoveredPixels() const { return coveredPixels_; }
   // Commands of the last frame not drawn in an area because a later opaque one hid them there.
@@ -107,11 +112,18 @@ class SdlRenderer final : public Renderer {
     std::size_t firstLine = 0;
     std::size_t lineCount = 0;
     Vec2 outline;  // how far a text's outline is drawn off its glyphs
+    // The bounds are narrower than the mesh (a turned sprite's texels reach no farther): it is
+    // drawn only within them.
+    bool drawnWithinBounds = false;
   };
 
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
   void Place(const DrawList& list, const Letterbox& box);
   PixelBox MeshBounds(const DrawList& list, const DrawCommand& command, const Letterbox& box) const;
+  // For a turned sprite quad whose raster is at hand (ownQuads_): the pixels its showing texels
+  // can reach, a box around the ellipse they stay within however it turns. None for other commands.
+  std::optional<PixelBox> TurnedSpriteReach(const DrawList& list, const DrawCommand& command,
+                                            const Letterbox& box) const;
   // `slot` is the text's index in the list.
   PixelBox PlaceText(const TextRun& run, std::size_t slot, const Letterbox& box, Vec2& outline);
   // Breaks and measures a text afresh (PlaceText keeps what this makes).
@@ -169,6 +181,10 @@ class SdlRenderer final : public Renderer {
   // With ownQuads_: grows this frame's areas over the scaled texts they reach (scaledTexts_).
   void WidenAreasOverScaledText();
   bool DrawOwnQuad(SDL_Texture* texture);
+  // Blends a quad of our own straight into the window's surface where that is what is drawn into;
+  // false where it is not (a layer texture), or SDL would blend otherwise.
+  bool BlendInPlace(const AffineQuad& quad, std::uint32_t color, const TexelImage* texture,
+                    const PixelBox& area);
   bool EnsureQuadScratch(int width, int height);
   void DropQuadScratch();
   // The upright quad of `texture` (its texels in texels_) resampled over `whole`, kept while drawn.
@@ -196,6 +212,8 @@ class SdlRenderer final : public Renderer {
   // software triangles and scaled copies cost many times as much per pixel, and its scaled copies
   // come out differently when clipped.
   bool ownQuads_ = false;
+  // SDL's copies blend as BlendOver does, so quads of our own may skip the scratch texture.
+  bool blendsInPlace_ = false;
   TexelImage texels_;                  // the pixels of the texture DrawMesh draws, where kept
   std::vector<PixelBox> scaledTexts_;  // this frame's texts drawn scaled (with ownQuads_)
   struct ResampleKey {

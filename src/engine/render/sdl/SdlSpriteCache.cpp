@@ -219,6 +219,11 @@ SdlSpriteCache::Entry SdlSpriteCache::MakeEntry(const std::string& path, SDL_Sur
   if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
   if (keepsTexels_ && entry.texture && !SDL_MUSTLOCK(surface)) {
     entry.texels = surface;
+    entry.reach = ReachOfTexels(surface);
+    if (const std::optional<std::uint32_t> colour =
+            KeepOneColour(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                          surface->pitch / 4, entry.alphas))
+      entry.colour = *colour;
   } else {
     SDL_FreeSurface(surface);
   }
@@ -231,6 +236,37 @@ void SdlSpriteCache::Free(Entry& entry) {
   if (entry.texels) SDL_FreeSurface(entry.texels);
   entry.texture = nullptr;
   entry.texels = nullptr;
+  entry.alphas = {};
+}
+
+float SdlSpriteCache::ReachOfTexels(const SDL_Surface* surface) {
+  const float middleX = static_cast<float>(surface->w - 1) * 0.5f;
+  const float middleY = static_cast<float>(surface->h - 1) * 0.5f;
+  float farthest = 0.0f;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    const float dy = static_cast<float>(y) - middleY;
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      const float dx = static_cast<float>(x) - middleX;
+      farthest = std::max(farthest, dx * dx + dy * dy);
+    }
+  }
+  // A sample within a texel of a showing texel's centre, either way, may show.
+  constexpr float kSampleReach = 1.4143f;
+  return std::sqrt(farthest) + kSampleReach;
+}
+
+std::optional<SdlSpriteCache::Reach> SdlSpriteCache::ReachOf(const Sprite* sprite, Vec2 pixelSize) const {
+  if (!sprite) return std::nullopt;
+  const std::string path = SpriteFilePath(sprite);
+  int width = 0;
+  int height = 0;
+  if (SpriteIsVector(sprite)) RasterSize(pixelSize, SpriteNaturalSize(sprite), width, height);
+  const auto it = textures_.find(Key{path, width, height, Part{}});
+  if (it == textures_.end() || !it->second.texels) return std::nullopt;
+  return Reach{it->second.reach, it->second.texels->w, it->second.texels->h};
 }
 
 PixelBox SdlSpriteCache::OpaqueTexels(const SDL_Surface* surface) {
@@ -335,9 +371,13 @@ SDL_Texture* SdlSpriteCache::Get(const Sprite* sprite, Vec2 pixelSize, const Par
   if (opaque) *opaque = it->second.opaque;
   if (texels) {
     const SDL_Surface* kept = it->second.texels;
-    *texels =
-        kept ? TexelImage{static_cast<const std::uint32_t*>(kept->pixels), kept->w, kept->h, kept->pitch / 4}
-             : TexelImage{};
+    *texels = kept ? TexelImage{static_cast<const std::uint32_t*>(kept->pixels),
+                                kept->w,
+                                kept->h,
+                                kept->pitch / 4,
+                                it->second.alphas.empty() ? nullptr : it->second.alphas.data(),
+                                it->second.colour}
+                   : TexelImage{};
   }
   return it->second.texture;
 }

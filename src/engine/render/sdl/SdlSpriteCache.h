@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -54,6 +55,16 @@ class SdlSpriteCache {
   // an empty image.
   SDL_Texture* Get(const Sprite* sprite, Vec2 pixelSize, const Part& part = {}, PixelBox* opaque = nullptr,
                    TexelImage* texels = nullptr);
+  // How far the texels that show reach in the whole raster for drawing `sprite` over `pixelSize`,
+  // when that raster is at hand with its pixels kept (none otherwise, and nothing is made): no
+  // texel with alpha above 0 lies farther than `texels` from the raster's middle, measured between
+  // texel centres, plus the reach of bilinear sampling. So no sample taken farther out shows.
+  struct Reach {
+    float texels = 0.0f;
+    int width = 0;
+    int height = 0;
+  };
+  std::optional<Reach> ReachOf(const Sprite* sprite, Vec2 pixelSize) const;
   // Keeps each raster's pixels in memory beside its texture (0xAARRGGBB), for drawing them with
   // code of our own; for rasters made from now on.
   void KeepTexels(bool keep) { keepsTexels_ = keep; }
@@ -98,7 +109,13 @@ class SdlSpriteCache {
     std::int64_t lastUsed = 0;
     PixelBox opaque;                // in the texture's texels
     SDL_Surface* texels = nullptr;  // owned; the texture's pixels where they are kept
+    // Of kept pixels in one colour: their alphas and that colour (see KeepOneColour).
+    std::vector<std::uint8_t> alphas;
+    std::uint32_t colour = 0;
+    float reach = 0.0f;  // see Reach; of kept pixels only
   };
+  // See Reach: of a raster's kept pixels.
+  static float ReachOfTexels(const SDL_Surface* surface);
   // Below this many texels a raster is not searched for an opaque rectangle: what it could spare
   // drawing is too small to pay for the search.
   static constexpr std::int64_t kMinCoverTexels = 64 * 64;
