@@ -383,6 +383,12 @@ engine::DrawList Scene(const Moment& m) {
   const engine::Vec2 up{-turnY * 220, turnX * 220};
   list.AddQuad(glow, {520, 440}, middle - across - up, middle + across - up, middle - across + up,
                {1, 0.9f, 0.5f, 0.6f});
+  // A sign beside it that breathes, untinted: grown a step every other frame or so, and standing
+  // still in between. No edge ever lands on a pixel's centre, where GL drawing into a texture and
+  // into the back buffer break the tie differently.
+  const float grow = 1.0f + 0.08f * std::floor(m.limb * 10.0f) / 10.0f;
+  list.AddQuad(sprite, {300 * grow, 120 * grow}, {760.31f, 600.37f}, {760.31f + 300 * grow, 600.37f},
+               {760.31f, 600.37f + 120 * grow}, {1, 1, 1, 1});
   // The figure: a body and two limbs that swing (rotated, half transparent where they overlap).
   list.AddQuad(nullptr, {120, 300}, {480, 700}, {600, 700}, {480, 1000}, {0.9f, 0.6f, 0.5f, 1});
   const float s = std::sin(m.limb) * 60.0f;

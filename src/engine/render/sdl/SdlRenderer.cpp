@@ -1057,8 +1057,10 @@ bool SdlRenderer::DrawOwnQuad(SDL_Texture* texture) {
     }
   }
   // An upright sprite gets its colour from SDL's copy, as when it is copied from its resampled
-  // texture: either way its pixels come out the same.
-  const bool tintedByCopy = texture && upright;
+  // texture: either way its pixels come out the same. Untinted, SDL's copy only blends, as
+  // BlendInPlace does.
+  const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  const bool tintedByCopy = texture && upright && !untinted;
   const std::uint32_t color = tintedByCopy ? 0xFFFFFFFFu
                                            : (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
                                                  (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
