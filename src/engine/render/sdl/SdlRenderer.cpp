@@ -13,6 +13,7 @@
 #include <limits>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
@@ -578,7 +579,7 @@ void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
       } else {
         placed.bounds = MeshBounds(list, command, box);
         if (ownQuads_) {
-          if (const std::optional<PixelBox> reach = TurnedSpriteReach(list, command, box)) {
+          if (const std::optional<PixelBox> reach = ShownSpriteBounds(list, command, box)) {
             placed.bounds = placed.bounds.Intersection(*reach);
             placed.drawnWithinBounds = true;
           }
@@ -609,23 +610,29 @@ PixelBox SdlRenderer::MeshBounds(const DrawList& list, const DrawCommand& comman
 }
 
 // A sprite turning in place (the rays behind a prize) sweeps the box of its turned corners, but
-// what shows of it stays within the circle its texels reach: often much less.
-std::optional<PixelBox> SdlRenderer::TurnedSpriteReach(const DrawList& list, const DrawCommand& command,
+// what shows of it stays within the circle its texels reach: often much less. A sprite moving or
+// growing (a figure breathing) is drawn again every frame, so the clear margins of its art are
+// worth leaving out.
+std::optional<PixelBox> SdlRenderer::ShownSpriteBounds(const DrawList& list, const DrawCommand& command,
                                                        const Letterbox& box) const {
   if (!command.sprite || command.indexCount != 6 || list.VertexCount(command) != 4) return std::nullopt;
   std::array<QuadCorner, 4> corners;
+  bool onWholePixels = true;
   for (std::size_t i = 0; i < 4; ++i) {
     const Vertex& v = list.Vertices()[command.firstVertex + i];
     const Vec2 p = box.ReferenceToPixel(v.position);
     corners[i] = {{p.x, p.y}, {v.uv.x, v.uv.y}};
+    onWholePixels = onWholePixels && OnTexelEdge(p.x) && OnTexelEdge(p.y);
   }
   std::array<int, 6> indices;
   for (std::size_t i = 0; i < 6; ++i) indices[i] = static_cast<int>(list.Indices()[command.firstIndex + i]);
   const std::optional<AffineQuad> quad = FindAffineQuad(corners, indices);
-  if (!quad || IsUpright(*quad)) return std::nullopt;
+  // Most of a screen is copies of whole texels, standing still: left with their boxes.
+  if (!quad || (onWholePixels && IsUpright(*quad))) return std::nullopt;
   const std::optional<SdlSpriteCache::Reach> reach =
       sprites_.ReachOf(command.sprite, command.rasterSize * box.scale);
   if (!reach) return std::nullopt;
+  if (reach->shown.Empty()) return PixelBox{};
   // Texel coordinates (centres at whole numbers) move by these per unit along the quad's edges.
   const double width = reach->width;
   const double height = reach->height;
@@ -633,21 +640,42 @@ std::optional<PixelBox> SdlRenderer::TurnedSpriteReach(const DrawList& list, con
   const double c = quad->uvA.y * height, d = quad->uvB.y * height;
   const double det = a * d - b * c;
   if (!(std::abs(det) > 1e-9)) return std::nullopt;
-  // Edge steps per texel: the texel-to-output map's linear part, E * inverse(U).
+  // Where texel coordinates (u, v) land on the output.
   const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+  const double u0 = quad->uvOrigin.x * width - 0.5;
+  const double v0 = quad->uvOrigin.y * height - 0.5;
+  const auto onOutput = [&](double u, double v) {
+    const double s = ia * (u - u0) + ib * (v - v0);
+    const double t = ic * (u - u0) + id * (v - v0);
+    return std::array<double, 2>{quad->origin.x + quad->edgeA.x * s + quad->edgeB.x * t,
+                                 quad->origin.y + quad->edgeA.y * s + quad->edgeB.y * t};
+  };
+  // A sample shows only within a texel of a showing texel, either way: inside this box of texels.
+  const double left = reach->shown.x0 - 1.0, right = reach->shown.x1;
+  const double top = reach->shown.y0 - 1.0, bottom = reach->shown.y1;
+  double minX = std::numeric_limits<double>::max(), minY = minX;
+  double maxX = std::numeric_limits<double>::lowest(), maxY = maxX;
+  for (const auto& [u, v] :
+       {std::pair{left, top}, std::pair{right, top}, std::pair{left, bottom}, std::pair{right, bottom}}) {
+    const auto [x, y] = onOutput(u, v);
+    minX = std::min(minX, x);
+    minY = std::min(minY, y);
+    maxX = std::max(maxX, x);
+    maxY = std::max(maxY, y);
+  }
+  // And within the circle around the raster's middle, whose image is an ellipse.
+  const auto [centreX, centreY] = onOutput((width - 1.0) * 0.5, (height - 1.0) * 0.5);
   const double m00 = quad->edgeA.x * ia + quad->edgeB.x * ic, m01 = quad->edgeA.x * ib + quad->edgeB.x * id;
   const double m10 = quad->edgeA.y * ia + quad->edgeB.y * ic, m11 = quad->edgeA.y * ib + quad->edgeB.y * id;
-  // Where the raster's middle lands.
-  const double du = (width - 1.0) * 0.5 - (quad->uvOrigin.x * width - 0.5);
-  const double dv = (height - 1.0) * 0.5 - (quad->uvOrigin.y * height - 0.5);
-  const double s = ia * du + ib * dv;
-  const double t = ic * du + id * dv;
-  const double centreX = quad->origin.x + quad->edgeA.x * s + quad->edgeB.x * t;
-  const double centreY = quad->origin.y + quad->edgeA.y * s + quad->edgeB.y * t;
   const double halfWidth = reach->texels * std::sqrt(m00 * m00 + m01 * m01);
   const double halfHeight = reach->texels * std::sqrt(m10 * m10 + m11 * m11);
-  return Covering(static_cast<float>(centreX - halfWidth), static_cast<float>(centreY - halfHeight),
-                  static_cast<float>(centreX + halfWidth), static_cast<float>(centreY + halfHeight));
+  minX = std::max(minX, centreX - halfWidth);
+  maxX = std::min(maxX, centreX + halfWidth);
+  minY = std::max(minY, centreY - halfHeight);
+  maxY = std::min(maxY, centreY + halfHeight);
+  if (!(minX <= maxX) || !(minY <= maxY)) return PixelBox{};
+  return Covering(static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX),
+                  static_cast<float>(maxY));
 }
 
 std::vector<Footprint> SdlRenderer::Footprints(const DrawList& list) const {

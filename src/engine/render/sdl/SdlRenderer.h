@@ -112,7 +112,7 @@ class SdlRenderer final : public Renderer {
     std::size_t firstLine = 0;
     std::size_t lineCount = 0;
     Vec2 outline;  // how far a text's outline is drawn off its glyphs
-    // The bounds are narrower than the mesh (a turned sprite's texels reach no farther): it is
+    // The bounds are narrower than the mesh (a sprite's showing texels reach no farther): it is
     // drawn only within them.
     bool drawnWithinBounds = false;
   };
@@ -120,9 +120,10 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
   void Place(const DrawList& list, const Letterbox& box);
   PixelBox MeshBounds(const DrawList& list, const DrawCommand& command, const Letterbox& box) const;
-  // For a turned sprite quad whose raster is at hand (ownQuads_): the pixels its showing texels
-  // can reach, a box around the ellipse they stay within however it turns. None for other commands.
-  std::optional<PixelBox> TurnedSpriteReach(const DrawList& list, const DrawCommand& command,
+  // For a sprite quad whose raster is at hand (ownQuads_) and that is not a copy of whole texels
+  // onto whole pixels: the pixels its showing texels can reach, within the box around them and
+  // around the ellipse they stay within however it turns. None for other commands.
+  std::optional<PixelBox> ShownSpriteBounds(const DrawList& list, const DrawCommand& command,
                                             const Letterbox& box) const;
   // `slot` is the text's index in the list.
   PixelBox PlaceText(const TextRun& run, std::size_t slot, const Letterbox& box, Vec2& outline);

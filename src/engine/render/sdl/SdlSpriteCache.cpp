@@ -219,7 +219,9 @@ SdlSpriteCache::Entry SdlSpriteCache::MakeEntry(const std::string& path, SDL_Sur
   if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
   if (keepsTexels_ && entry.texture && !SDL_MUSTLOCK(surface)) {
     entry.texels = surface;
-    entry.reach = ReachOfTexels(surface);
+    const Reach reach = ReachOfTexels(surface);
+    entry.reach = reach.texels;
+    entry.shown = reach.shown;
     if (const std::optional<std::uint32_t> colour =
             KeepOneColour(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
                           surface->pitch / 4, entry.alphas))
@@ -239,10 +241,11 @@ void SdlSpriteCache::Free(Entry& entry) {
   entry.alphas = {};
 }
 
-float SdlSpriteCache::ReachOfTexels(const SDL_Surface* surface) {
+SdlSpriteCache::Reach SdlSpriteCache::ReachOfTexels(const SDL_Surface* surface) {
   const float middleX = static_cast<float>(surface->w - 1) * 0.5f;
   const float middleY = static_cast<float>(surface->h - 1) * 0.5f;
   float farthest = 0.0f;
+  PixelBox shown;
   for (int y = 0; y < surface->h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(
         static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
@@ -251,11 +254,12 @@ float SdlSpriteCache::ReachOfTexels(const SDL_Surface* surface) {
       if ((row[x] >> 24) == 0) continue;
       const float dx = static_cast<float>(x) - middleX;
       farthest = std::max(farthest, dx * dx + dy * dy);
+      shown = shown.Union({x, y, x + 1, y + 1});
     }
   }
   // A sample within a texel of a showing texel's centre, either way, may show.
   constexpr float kSampleReach = 1.4143f;
-  return std::sqrt(farthest) + kSampleReach;
+  return Reach{std::sqrt(farthest) + kSampleReach, shown, 0, 0};
 }
 
 std::optional<SdlSpriteCache::Reach> SdlSpriteCache::ReachOf(const Sprite* sprite, Vec2 pixelSize) const {
@@ -266,7 +270,7 @@ std::optional<SdlSpriteCache::Reach> SdlSpriteCache::ReachOf(const Sprite* sprit
   if (SpriteIsVector(sprite)) RasterSize(pixelSize, SpriteNaturalSize(sprite), width, height);
   const auto it = textures_.find(Key{path, width, height, Part{}});
   if (it == textures_.end() || !it->second.texels) return std::nullopt;
-  return Reach{it->second.reach, it->second.texels->w, it->second.texels->h};
+  return Reach{it->second.reach, it->second.shown, it->second.texels->w, it->second.texels->h};
 }
 
 PixelBox SdlSpriteCache::OpaqueTexels(const SDL_Surface* surface) {

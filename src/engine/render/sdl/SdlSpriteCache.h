@@ -59,8 +59,10 @@ class SdlSpriteCache {
   // when that raster is at hand with its pixels kept (none otherwise, and nothing is made): no
   // texel with alpha above 0 lies farther than `texels` from the raster's middle, measured between
   // texel centres, plus the reach of bilinear sampling. So no sample taken farther out shows.
+  // `shown` is the smallest box of texels holding every texel that shows (empty: none does).
   struct Reach {
     float texels = 0.0f;
+    PixelBox shown;
     int width = 0;
     int height = 0;
   };
@@ -113,9 +115,10 @@ class SdlSpriteCache {
     std::vector<std::uint8_t> alphas;
     std::uint32_t colour = 0;
     float reach = 0.0f;  // see Reach; of kept pixels only
+    PixelBox shown;
   };
-  // See Reach: of a raster's kept pixels.
-  static float ReachOfTexels(const SDL_Surface* surface);
+  // See Reach: of a raster's kept pixels (its size left for the caller).
+  static Reach ReachOfTexels(const SDL_Surface* surface);
   // Below this many texels a raster is not searched for an opaque rectangle: what it could spare
   // drawing is too small to pay for the search.
   static constexpr std::int64_t kMinCoverTexels = 64 * 64;
