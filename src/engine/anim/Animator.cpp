@@ -114,19 +114,25 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
 [[gnu::always_inline]] inline float Animator::SampleNumber(TrackCursor& cursor, float t) {
   const NumberKey* const keys = cursor.numbers.data();
   const std::size_t count = cursor.numbers.size();
-  if (t <= keys[0].time) return keys[0].value;
-  if (t >= keys[count - 1].time) return keys[count - 1].value;
   std::size_t i1 = cursor.next;
-  if (i1 == 0 || i1 >= count || !(keys[i1 - 1].time <= t)) {
-    i1 = static_cast<std::size_t>(
-        std::upper_bound(keys, keys + count, t,
-                         [](float time, const NumberKey& k) { return time < k.time; }) -
-        keys);
-  } else {
-    // Stops before the last key: t is below it.
-    while (!(t < keys[i1].time)) ++i1;
+  // Most frames fall between the same two keys as the frame before: past the first key (at it,
+  // its value is taken as it is) and below one that is not past the last, where the searches
+  // below would stop too.
+  const bool sameSpan = i1 - 1 < count - 1 && keys[0].time < t && keys[i1 - 1].time <= t && t < keys[i1].time;
+  if (!sameSpan) {
+    if (t <= keys[0].time) return keys[0].value;
+    if (t >= keys[count - 1].time) return keys[count - 1].value;
+    if (i1 == 0 || i1 >= count || !(keys[i1 - 1].time <= t)) {
+      i1 = static_cast<std::size_t>(
+          std::upper_bound(keys, keys + count, t,
+                           [](float time, const NumberKey& k) { return time < k.time; }) -
+          keys);
+    } else {
+      // Stops before the last key: t is below it.
+      while (!(t < keys[i1].time)) ++i1;
+    }
+    cursor.next = i1;
   }
-  cursor.next = i1;
   const NumberKey& a = keys[i1 - 1];
   const NumberKey& b = keys[i1];
   if (cursor.interpolation == KeyInterpolation::Step) return a.value;
@@ -621,7 +627,7 @@ bool Animator::GatherFrameClips() {
       const float time = static_cast<float>(
           ClipTime(controller_->clips[static_cast<std::size_t>(clip)], ls.current.normalized));
       if (!(time == time)) return false;  // the general sampling decides what no time means
-      frameClips_.push_back({l, clip, weight, 0.0f + weight, time});
+      frameClips_.push_back({l, clip, weight, 0.0f + weight, time, weight == 1.0f});
       frameKey_.push_back(clip);
       return true;
     };
@@ -650,50 +656,65 @@ bool Animator::ApplyPlannedPose() {
   if (!plan.usable) return false;
   const PlanTerm* const terms = plan.terms.data();
   const FrameClip* const frameClips = frameClips_.data();
-  for (const PlanStep& step : plan.steps) {
-    // The sums SampleClip makes in an empty layer pose, and the layer's division after them.
-    float value;
-    if (step.cursor) {
-      const FrameClip& frameClip = frameClips[step.frameClip];
-      TrackCursor& cursor = *step.cursor;
-      const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
-      value = (0.0f + v * frameClip.weight) / frameClip.alone;
-    } else {
-      float sum = 0.0f;
-      float weights = 0.0f;
-      for (std::uint32_t t = step.firstTerm; t < step.endTerm; ++t) {
-        TrackCursor& cursor = *terms[t].cursor;
-        const FrameClip& frameClip = frameClips[terms[t].frameClip];
-        const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
-        sum += v * frameClip.weight;
-        weights += frameClip.weight;
-      }
-      value = sum / weights;
+  const PlanStep* const steps = plan.steps.data();
+  const std::size_t count = plan.steps.size();
+  std::size_t i = 0;
+  // While the structure version is the plan's, every step writes where the plan says. Only an
+  // applier can move it (the "active" property): then the rest go the looked-up way.
+  for (; i < count; ++i) {
+    const PlanStep& step = steps[i];
+    const float value = PlannedValue(step, terms, frameClips);
+    if (step.field) {
+      *step.field = value;
+      continue;
     }
-    if (version == plan.version) {
-      if (step.field) {
-        *step.field = value;
+    (*bindings_[step.binding].applier)(*step.target, AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}});
+    if (scene->StructureVersion() != version) {
+      ++i;
+      break;
+    }
+  }
+  for (; i < count; ++i) {
+    const PlanStep& step = steps[i];
+    const float value = PlannedValue(step, terms, frameClips);
+    version = scene->StructureVersion();
+    PoseSlot slot;
+    slot.value = AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}};
+    slot.weight = 1.0f;
+    Binding& binding = bindings_[step.binding];
+    if (binding.liveVersion == version && binding.live && binding.applier) {
+      if (const TransformNumber number = NumberOf(binding); number != TransformNumber::None) {
+        AnimationProperties::Write(*binding.live, number, value);
         continue;
       }
-      (*bindings_[step.binding].applier)(*step.target, AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}});
+      (*binding.applier)(*binding.live, slot.value);
     } else {
-      PoseSlot slot;
-      slot.value = AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}};
-      slot.weight = 1.0f;
-      Binding& binding = bindings_[step.binding];
-      if (binding.liveVersion == version && binding.live && binding.applier) {
-        if (const TransformNumber number = NumberOf(binding); number != TransformNumber::None) {
-          AnimationProperties::Write(*binding.live, number, value);
-          continue;
-        }
-        (*binding.applier)(*binding.live, slot.value);
-      } else {
-        ApplySlot(binding, slot, scene);
-      }
+      ApplySlot(binding, slot, scene);
     }
-    version = scene->StructureVersion();
   }
   return true;
+}
+
+[[gnu::always_inline]] inline float Animator::PlannedValue(const PlanStep& step, const PlanTerm* terms,
+                                                           const FrameClip* frameClips) {
+  // The sums SampleClip makes in an empty layer pose, and the layer's division after them.
+  if (step.cursor) {
+    const FrameClip& frameClip = frameClips[step.frameClip];
+    TrackCursor& cursor = *step.cursor;
+    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
+    // At full weight, times one and divided by one leave the sum as it was.
+    return frameClip.unit ? 0.0f + v : (0.0f + v * frameClip.weight) / frameClip.alone;
+  }
+  float sum = 0.0f;
+  float weights = 0.0f;
+  for (std::uint32_t t = step.firstTerm; t < step.endTerm; ++t) {
+    TrackCursor& cursor = *terms[t].cursor;
+    const FrameClip& frameClip = frameClips[terms[t].frameClip];
+    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
+    sum += v * frameClip.weight;
+    weights += frameClip.weight;
+  }
+  return sum / weights;
 }
 
 void Animator::ApplyPose() {

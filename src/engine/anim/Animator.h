@@ -190,6 +190,7 @@ class Animator : public Component {
     float weight = 0.0f;
     float alone = 0.0f;  // the weights' sum where it is the only clip on a binding
     float time = 0.0f;
+    bool unit = false;  // weight exactly 1
   };
   std::vector<FrameClip> frameClips_;  // layer by layer, in sampling order
   std::vector<int> frameKey_;          // their clips, -1 after each layer's: what a plan is made for
@@ -218,6 +219,8 @@ class Animator : public Component {
     std::vector<PlanTerm> terms;
   };
   PosePlan posePlan_;
+  // A planned step's value this frame.
+  static float PlannedValue(const PlanStep& step, const PlanTerm* terms, const FrameClip* frameClips);
   std::vector<PoseSlot> pose_;
   std::vector<PoseSlot> layerPose_;
   std::vector<std::vector<std::size_t>> layerSlots_;  // per layer

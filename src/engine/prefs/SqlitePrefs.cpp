@@ -450,6 +450,10 @@ void SqlitePrefs::CloseConnection::operator()(sqlite3* db) const {
   sqlite3_close_v2(db);
 }
 
+void SqlitePrefs::FinalizeStatement::operator()(sqlite3_stmt* stmt) const {
+  sqlite3_finalize(stmt);
+}
+
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file, std::string* error) {
   std::string ignored;
   std::string& why = error ? *error : ignored;
@@ -567,20 +571,35 @@ bool SqlitePrefs::Save() {
   return true;
 }
 
+sqlite3_stmt* SqlitePrefs::Prepared(KeptStatement& slot, const char* sql) {
+  if (!slot) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      return nullptr;
+    }
+    slot.reset(stmt);
+  }
+  return slot.get();
+}
+
 bool SqlitePrefs::WriteChanges() {
   sqlite3* db = db_.get();
-  Statement upsert = Prepare(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)");
-  Statement remove = Prepare(db, "DELETE FROM prefs WHERE key = ?1");
-  if (!upsert || !remove) return false;
-  if (!Exec(db, "BEGIN IMMEDIATE")) return false;
+  sqlite3_stmt* upsert =
+      Prepared(upsert_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)");
+  sqlite3_stmt* remove = Prepared(remove_, "DELETE FROM prefs WHERE key = ?1");
+  sqlite3_stmt* begin = Prepared(begin_, "BEGIN IMMEDIATE");
+  sqlite3_stmt* commit = Prepared(commit_, "COMMIT");
+  if (!upsert || !remove || !begin || !commit) return false;
+  if (!Step(begin)) return false;
   if (clearPending_ && !Exec(db, "DELETE FROM prefs")) return false;
   for (const std::string& key : changedKeys_) {
     auto it = values_.Values().find(key);
-    bool written = it == values_.Values().end() ? RemoveKey(remove.get(), key)
-                                                : WriteValue(upsert.get(), key, it->second);
+    bool written =
+        it == values_.Values().end() ? RemoveKey(remove, key) : WriteValue(upsert, key, it->second);
     if (!written) return false;
   }
-  return Exec(db, "COMMIT");
+  return Step(commit);
 }
 
 void SqlitePrefs::RollBack() {

@@ -10,6 +10,7 @@
 #include "engine/prefs/PrefsStore.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -63,16 +64,29 @@ class SqlitePrefs : public PrefsStore {
     void operator()(sqlite3* db) const;
   };
   using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+  struct FinalizeStatement {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
+  using KeptStatement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
   SqlitePrefs(std::filesystem::path file, Connection db, MemoryPrefs values);
 
   // Whether `key` already holds exactly `value`: setting it again is no change to save.
   bool Holds(const std::string& key, const MemoryPrefs::Value& value) const;
   bool WriteChanges();
+  // The statement for `sql`, prepared on first use and kept in `slot` for every later save (SQLite
+  // prepares it again by itself when the file's schema changed); nullptr when it cannot be prepared.
+  sqlite3_stmt* Prepared(KeptStatement& slot, const char* sql);
   void RollBack();
 
   std::filesystem::path file_;
   Connection db_;
+  // A save runs the same four statements every time; parsing them once is enough. Declared after
+  // db_, so they are finalised before the connection closes.
+  KeptStatement begin_;
+  KeptStatement upsert_;
+  KeptStatement remove_;
+  KeptStatement commit_;
   MemoryPrefs values_;
   // Keys set or deleted since the last successful Save.
   std::set<std::string> changedKeys_;
