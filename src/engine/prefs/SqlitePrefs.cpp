@@ -492,26 +492,50 @@ SqlitePrefs::SqlitePrefs(std::filesystem::path file, Connection db, MemoryPrefs 
 
 SqlitePrefs::~SqlitePrefs() = default;
 
+const MemoryPrefs::Value* SqlitePrefs::Stored(const std::string& key) const {
+  if (auto known = found_.find(key); known != found_.end()) return known->second;
+  auto it = values_.Values().find(key);
+  if (it == values_.Values().end()) return nullptr;
+  found_.emplace(key, &it->second);
+  return &it->second;
+}
+
+namespace {
+
+template <typename T>
+T StoredOr(const MemoryPrefs::Value* stored, const T& defaultValue) {
+  const T* value = stored ? std::get_if<T>(stored) : nullptr;
+  return value ? *value : defaultValue;
+}
+
+}  // namespace
+
 int SqlitePrefs::GetInt(const std::string& key, int defaultValue) const {
-  return values_.GetInt(key, defaultValue);
+  return StoredOr(Stored(key), defaultValue);
 }
 
 float SqlitePrefs::GetFloat(const std::string& key, float defaultValue) const {
-  return values_.GetFloat(key, defaultValue);
+  return StoredOr(Stored(key), defaultValue);
 }
 
 std::string SqlitePrefs::GetString(const std::string& key, const std::string& defaultValue) const {
-  return values_.GetString(key, defaultValue);
+  return StoredOr(Stored(key), defaultValue);
+}
+
+std::optional<PrefsStore::Kind> SqlitePrefs::KindOf(const std::string& key) const {
+  const MemoryPrefs::Value* stored = Stored(key);
+  if (!stored) return std::nullopt;
+  return MemoryPrefs::KindOf(*stored);
 }
 
 bool SqlitePrefs::Holds(const std::string& key, const MemoryPrefs::Value& value) const {
-  auto it = values_.Values().find(key);
-  if (it == values_.Values().end() || it->second.index() != value.index()) return false;
-  if (const float* stored = std::get_if<float>(&it->second)) {
+  const MemoryPrefs::Value* stored = Stored(key);
+  if (!stored || stored->index() != value.index()) return false;
+  if (const float* storedFloat = std::get_if<float>(stored)) {
     // By bits: -0 is not 0, and a NaN stored stays the same NaN.
-    return std::memcmp(stored, &std::get<float>(value), sizeof(float)) == 0;
+    return std::memcmp(storedFloat, &std::get<float>(value), sizeof(float)) == 0;
   }
-  return it->second == value;
+  return *stored == value;
 }
 
 void SqlitePrefs::SetInt(const std::string& key, int value) {
@@ -533,16 +557,18 @@ void SqlitePrefs::SetString(const std::string& key, const std::string& value) {
 }
 
 bool SqlitePrefs::HasKey(const std::string& key) const {
-  return values_.HasKey(key);
+  return Stored(key) != nullptr;
 }
 
 void SqlitePrefs::DeleteKey(const std::string& key) {
-  if (!values_.HasKey(key)) return;
+  if (!Stored(key)) return;
+  found_.erase(key);
   values_.DeleteKey(key);
   changedKeys_.insert(key);
 }
 
 void SqlitePrefs::DeleteAll() {
+  found_.clear();
   values_.DeleteAll();
   changedKeys_.clear();
   clearPending_ = true;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -45,7 +46,7 @@ class SqlitePrefs : public PrefsStore {
   void SetFloat(const std::string& key, float value) override;
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) const override;
-  std::optional<Kind> KindOf(const std::string& key) const override { return values_.KindOf(key); }
+  std::optional<Kind> KindOf(const std::string& key) const override;
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   // On failure nothing of this save reaches the file, an error is logged (once for a run of failures
@@ -73,6 +74,8 @@ class SqlitePrefs : public PrefsStore {
 
   // Whether `key` already holds exactly `value`: setting it again is no change to save.
   bool Holds(const std::string& key, const MemoryPrefs::Value& value) const;
+  // The value `key` holds, or nullptr.
+  const MemoryPrefs::Value* Stored(const std::string& key) const;
   bool WriteChanges();
   // The statement for `sql`, prepared on first use and kept in `slot` for every later save (SQLite
   // prepares it again by itself when the file's schema changed); nullptr when it cannot be prepared.
@@ -88,6 +91,11 @@ class SqlitePrefs : public PrefsStore {
   KeptStatement remove_;
   KeptStatement commit_;
   MemoryPrefs values_;
+  // Where values_ keeps the value of each key asked for since it was last deleted: the game sets
+  // every key it has on every save (once a second), mostly to what it already holds, and hashing a
+  // key once costs less than comparing it with the keys down the map. A map's values stay where
+  // they are until their key is erased, which only DeleteKey and DeleteAll do.
+  mutable std::unordered_map<std::string, const MemoryPrefs::Value*> found_;
   // Keys set or deleted since the last successful Save.
   std::set<std::string> changedKeys_;
   // DeleteAll since the last successful Save: the next Save empties the table before writing.
