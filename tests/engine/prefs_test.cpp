@@ -674,7 +674,8 @@ TEST_F(SqlitePrefsTest, SettingTheStoredValueAgainIsNoChange) {
   EXPECT_TRUE(store_->HasUnsavedChanges()) << "another kind is a change";
 }
 
-// Values once read are found again without the map: a deleted key must not be found that way.
+// Keys once asked for are found again without the map: what a key holds must follow every set
+// and delete.
 TEST_F(SqlitePrefsTest, DeletedKeysAreGoneForReadsAndSettingThemAgainIsAChange) {
   Open();
   store_->SetInt("kept", 1);
@@ -701,8 +702,18 @@ TEST_F(SqlitePrefsTest, DeletedKeysAreGoneForReadsAndSettingThemAgainIsAChange) 
   EXPECT_TRUE(store_->HasUnsavedChanges());
   ASSERT_TRUE(store_->Save());
 
+  // A key asked for before it had a value has one once it is set.
+  EXPECT_FALSE(store_->HasKey("late"));
+  EXPECT_EQ(store_->GetFloat("late", 0.5f), 0.5f);
+  store_->SetFloat("late", 2.0f);
+  EXPECT_TRUE(store_->HasKey("late"));
+  EXPECT_EQ(store_->GetFloat("late", 0.5f), 2.0f);
+  EXPECT_EQ(store_->KindOf("late"), PrefsStore::Kind::Float);
+  ASSERT_TRUE(store_->Save());
+
   Open();
   EXPECT_EQ(store_->GetString("cleared", ""), "x");
+  EXPECT_EQ(store_->GetFloat("late", 0.0f), 2.0f);
   EXPECT_FALSE(store_->HasKey("kept"));
   EXPECT_FALSE(store_->HasKey("deleted"));
 }

@@ -495,9 +495,9 @@ SqlitePrefs::~SqlitePrefs() = default;
 const MemoryPrefs::Value* SqlitePrefs::Stored(const std::string& key) const {
   if (auto known = found_.find(key); known != found_.end()) return known->second;
   auto it = values_.Values().find(key);
-  if (it == values_.Values().end()) return nullptr;
-  found_.emplace(key, &it->second);
-  return &it->second;
+  const MemoryPrefs::Value* stored = it == values_.Values().end() ? nullptr : &it->second;
+  found_.emplace(key, stored);
+  return stored;
 }
 
 namespace {
@@ -541,18 +541,21 @@ bool SqlitePrefs::Holds(const std::string& key, const MemoryPrefs::Value& value)
 void SqlitePrefs::SetInt(const std::string& key, int value) {
   if (Holds(key, value)) return;
   values_.SetInt(key, value);
+  found_.erase(key);  // it may have had no value before
   changedKeys_.insert(key);
 }
 
 void SqlitePrefs::SetFloat(const std::string& key, float value) {
   if (Holds(key, value)) return;
   values_.SetFloat(key, value);
+  found_.erase(key);  // it may have had no value before
   changedKeys_.insert(key);
 }
 
 void SqlitePrefs::SetString(const std::string& key, const std::string& value) {
   if (Holds(key, value)) return;
   values_.SetString(key, value);
+  found_.erase(key);  // it may have had no value before
   changedKeys_.insert(key);
 }
 

@@ -91,10 +91,11 @@ class SqlitePrefs : public PrefsStore {
   KeptStatement remove_;
   KeptStatement commit_;
   MemoryPrefs values_;
-  // Where values_ keeps the value of each key asked for since it was last deleted: the game sets
-  // every key it has on every save (once a second), mostly to what it already holds, and hashing a
-  // key once costs less than comparing it with the keys down the map. A map's values stay where
-  // they are until their key is erased, which only DeleteKey and DeleteAll do.
+  // Where values_ keeps the value of each key asked for (nullptr: none), until that key is set to
+  // something else or deleted: the game sets every key it has on every save (once a second),
+  // mostly to what it already holds, and asks for keys it never stored every frame; hashing a key
+  // once costs less than comparing it with the keys down the map. A map's values stay where they
+  // are until their key is erased.
   mutable std::unordered_map<std::string, const MemoryPrefs::Value*> found_;
   // Keys set or deleted since the last successful Save.
   std::set<std::string> changedKeys_;
