@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -111,7 +112,7 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
 }
 
 // In line where the pose is written: called for most tracks of every frame.
-[[gnu::always_inline]] inline float Animator::SampleNumber(TrackCursor& cursor, float t) {
+[[gnu::always_inline]] inline float Animator::SampleNumber(TrackCursor& cursor, float t, SpanBasis* shared) {
   const NumberKey* const keys = cursor.numbers.data();
   const std::size_t count = cursor.numbers.size();
   std::size_t i1 = cursor.next;
@@ -136,13 +137,48 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
   const NumberKey& a = keys[i1 - 1];
   const NumberKey& b = keys[i1];
   if (cursor.interpolation == KeyInterpolation::Step) return a.value;
-  const float span = b.time - a.time;
-  const float s = span > 0.0f ? (t - a.time) / span : 1.0f;
-  if (cursor.interpolation == KeyInterpolation::Linear) return a.value + (b.value - a.value) * s;
-  const float s2 = s * s;
-  const float s3 = s2 * s;
-  return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * span * a.slope + (-2 * s3 + 3 * s2) * b.value +
-         (s3 - s2) * span * b.slope;
+  // The same times (bit for bit) give the same span, fraction and weights.
+  const std::uint32_t fromBits = BitCast<std::uint32_t>(a.time);
+  const std::uint32_t toBits = BitCast<std::uint32_t>(b.time);
+  const std::uint32_t atBits = BitCast<std::uint32_t>(t);
+  const bool known =
+      shared && shared->known && shared->from == fromBits && shared->to == toBits && shared->at == atBits;
+  if (!known) {
+    const float span = b.time - a.time;
+    const float s = span > 0.0f ? (t - a.time) / span : 1.0f;
+    if (cursor.interpolation == KeyInterpolation::Linear) {
+      if (shared) *shared = SpanBasis{fromBits, toBits, atBits, true, false, span, s};
+      return a.value + (b.value - a.value) * s;
+    }
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    const SpanBasis basis{fromBits,
+                          toBits,
+                          atBits,
+                          true,
+                          true,
+                          span,
+                          s,
+                          2 * s3 - 3 * s2 + 1,
+                          (s3 - 2 * s2 + s) * span,
+                          -2 * s3 + 3 * s2,
+                          (s3 - s2) * span};
+    if (shared) *shared = basis;
+    return basis.h00 * a.value + basis.h10 * a.slope + basis.h01 * b.value + basis.h11 * b.slope;
+  }
+  if (cursor.interpolation == KeyInterpolation::Linear) return a.value + (b.value - a.value) * shared->s;
+  if (!shared->smooth) {
+    const float s = shared->s;
+    const float span = shared->span;
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    shared->h00 = 2 * s3 - 3 * s2 + 1;
+    shared->h10 = (s3 - 2 * s2 + s) * span;
+    shared->h01 = -2 * s3 + 3 * s2;
+    shared->h11 = (s3 - s2) * span;
+    shared->smooth = true;
+  }
+  return shared->h00 * a.value + shared->h10 * a.slope + shared->h01 * b.value + shared->h11 * b.slope;
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -658,12 +694,15 @@ bool Animator::ApplyPlannedPose() {
   const FrameClip* const frameClips = frameClips_.data();
   const PlanStep* const steps = plan.steps.data();
   const std::size_t count = plan.steps.size();
+  // Tracks of one clip mostly share their key times: a step between the same two keys at the same
+  // time as the one before it takes that step's weights.
+  SpanBasis shared;
   std::size_t i = 0;
   // While the structure version is the plan's, every step writes where the plan says. Only an
   // applier can move it (the "active" property): then the rest go the looked-up way.
   for (; i < count; ++i) {
     const PlanStep& step = steps[i];
-    const float value = PlannedValue(step, terms, frameClips);
+    const float value = PlannedValue(step, terms, frameClips, shared);
     if (step.field) {
       *step.field = value;
       continue;
@@ -676,7 +715,7 @@ bool Animator::ApplyPlannedPose() {
   }
   for (; i < count; ++i) {
     const PlanStep& step = steps[i];
-    const float value = PlannedValue(step, terms, frameClips);
+    const float value = PlannedValue(step, terms, frameClips, shared);
     version = scene->StructureVersion();
     PoseSlot slot;
     slot.value = AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}};
@@ -696,12 +735,12 @@ bool Animator::ApplyPlannedPose() {
 }
 
 [[gnu::always_inline]] inline float Animator::PlannedValue(const PlanStep& step, const PlanTerm* terms,
-                                                           const FrameClip* frameClips) {
+                                                           const FrameClip* frameClips, SpanBasis& shared) {
   // The sums SampleClip makes in an empty layer pose, and the layer's division after them.
   if (step.cursor) {
     const FrameClip& frameClip = frameClips[step.frameClip];
     TrackCursor& cursor = *step.cursor;
-    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
+    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time, &shared);
     // At full weight, times one and divided by one leave the sum as it was.
     return frameClip.unit ? 0.0f + v : (0.0f + v * frameClip.weight) / frameClip.alone;
   }
@@ -710,7 +749,7 @@ bool Animator::ApplyPlannedPose() {
   for (std::uint32_t t = step.firstTerm; t < step.endTerm; ++t) {
     TrackCursor& cursor = *terms[t].cursor;
     const FrameClip& frameClip = frameClips[terms[t].frameClip];
-    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
+    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time, &shared);
     sum += v * frameClip.weight;
     weights += frameClip.weight;
   }

@@ -131,9 +131,25 @@ class Animator : public Component {
     float textWeight = 0.0f;
   };
 
+  // The span between two keys, the fraction of it at a time, and the four weights a smooth track
+  // gives the keys' values and slopes there, for the keys' and the time's bits.
+  struct SpanBasis {
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    std::uint32_t at = 0;
+    bool known = false;
+    bool smooth = false;  // the four weights are worked out
+    float span = 0.0f;
+    float s = 0.0f;
+    float h00 = 0.0f;
+    float h10 = 0.0f;  // times the span
+    float h01 = 0.0f;
+    float h11 = 0.0f;  // times the span
+  };
   static TrackCursor CursorFor(const AnimationTrack& track);
-  // The single number a cursor with `numbers` samples at time t (t not NaN).
-  static float SampleNumber(TrackCursor& cursor, float t);
+  // The single number a cursor with `numbers` samples at time t (t not NaN). With `shared`, the
+  // span's weights are taken from it when it holds the same keys' times and t, and kept in it.
+  static float SampleNumber(TrackCursor& cursor, float t, SpanBasis* shared = nullptr);
   void ResetToDefaults();
   int ResolveLayer(std::string_view state, int layer) const;
   const AnimatorState* StateAt(int layer, int state) const;
@@ -220,7 +236,8 @@ class Animator : public Component {
   };
   PosePlan posePlan_;
   // A planned step's value this frame.
-  static float PlannedValue(const PlanStep& step, const PlanTerm* terms, const FrameClip* frameClips);
+  static float PlannedValue(const PlanStep& step, const PlanTerm* terms, const FrameClip* frameClips,
+                            SpanBasis& shared);
   std::vector<PoseSlot> pose_;
   std::vector<PoseSlot> layerPose_;
   std::vector<std::vector<std::size_t>> layerSlots_;  // per layer
