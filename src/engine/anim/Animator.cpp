@@ -105,7 +105,9 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
     for (std::size_t i = 0; i < track.keys.size(); ++i) {
       const AnimationKey& key = track.keys[i];
       const float slope = track.interpolation == KeyInterpolation::Smooth ? SmoothSlope(track.keys, i) : 0.0f;
-      cursor.numbers.push_back({key.time, key.value[0], slope});
+      // The span to the next key, as sampling between the two would work it out (none after the last).
+      const float span = i + 1 < track.keys.size() ? track.keys[i + 1].time - key.time : 0.0f;
+      cursor.numbers.push_back({key.time, key.value[0], slope, span});
     }
   }
   return cursor;
@@ -144,7 +146,7 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
   const bool known =
       shared && shared->known && shared->from == fromBits && shared->to == toBits && shared->at == atBits;
   if (!known) {
-    const float span = b.time - a.time;
+    const float span = a.span;
     const float s = span > 0.0f ? (t - a.time) / span : 1.0f;
     if (cursor.interpolation == KeyInterpolation::Linear) {
       if (shared) *shared = SpanBasis{fromBits, toBits, atBits, true, false, span, s};

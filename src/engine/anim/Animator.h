@@ -111,6 +111,7 @@ class Animator : public Component {
     float time = 0.0f;
     float value = 0.0f;
     float slope = 0.0f;
+    float span = 0.0f;  // the next key's time minus this one's (0 for the last)
   };
   // How one track of one clip is sampled: its value once when its keys all say the same, else
   // with the search starting where the last sample of it ended. A track of one number in time
