@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -691,6 +692,38 @@ TEST_F(AnimTest, OneNumberTracksOfEveryInterpolationSampleAsTheTrackDoes) {
     EXPECT_EQ(arm->localRotation, (0.0f + walk * 0.5f + 1.0f * 0.5f) / (0.0f + 0.5f + 0.5f));
     engine::DestroyImmediate(person);
   }
+}
+
+// Tracks of one clip that share their key times share the work between two keys; every track
+// still gets its own keys' values and slopes, and one with other key times its own span.
+TEST_F(AnimTest, TracksSharingKeyTimesEachSampleAsTheTrackDoes) {
+  auto controller = engine::ParseAnimatorController(
+      R"({ "clips": [ { "name": "Walk", "length": 2, "loop": true, "tracks": [
+        { "path": "Arm", "property": "localPosition.x", "interpolation": "smooth", "keys": [[0, 0], [1, 10], [2, -5]] },
+        { "path": "Arm", "property": "localPosition.y", "interpolation": "smooth", "keys": [[0, 3], [1, -7], [2, 4]] },
+        { "path": "Arm", "property": "localRotation", "interpolation": "linear", "keys": [[0, 1], [1, 2], [2, 0]] },
+        { "path": "Arm", "property": "localScale.x", "interpolation": "smooth", "keys": [[0, 0], [0.5, 8], [2, 1]] },
+        { "path": "Arm", "property": "localScale.y", "interpolation": "smooth", "keys": [[0, 2], [1, 9], [2, -1]] }
+      ] } ], "states": [ { "name": "walk", "clip": "Walk" } ] })",
+      "test");
+  ASSERT_NE(controller, nullptr);
+  GameObject* person = GameObject::Create("Person");
+  engine::Transform* arm = GameObject::Create("Arm", person->transform())->transform();
+  Animator* animator = person->AddComponent<Animator>();
+  animator->SetController(controller);
+  const std::vector<engine::AnimationTrack>& tracks = controller->clips[0].tracks;
+  const float* const written[] = {&arm->localPosition.x, &arm->localPosition.y, &arm->localRotation,
+                                  &arm->localScale.x, &arm->localScale.y};
+  for (int i = 0; i < 200; ++i) {
+    animator->Advance(1.0f / 64.0f);
+    const float t = static_cast<float>(std::fmod(animator->GetCurrentNormalizedTime(), 1.0) * 2.0);
+    for (std::size_t k = 0; k < tracks.size(); ++k) {
+      const float expected = (0.0f + tracks[k].Sample(t).v[0] * 1.0f) / 1.0f;
+      ASSERT_EQ(std::memcmp(written[k], &expected, sizeof(float)), 0)
+          << "track " << k << " at " << t << ": " << *written[k] << " instead of " << expected;
+    }
+  }
+  engine::DestroyImmediate(person);
 }
 
 // Built-in transform properties are written without a call through their applier; one registered

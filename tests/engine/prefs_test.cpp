@@ -674,6 +674,69 @@ TEST_F(SqlitePrefsTest, SettingTheStoredValueAgainIsNoChange) {
   EXPECT_TRUE(store_->HasUnsavedChanges()) << "another kind is a change";
 }
 
+// Keys once asked for are found again without the map: what a key holds must follow every set
+// and delete.
+TEST_F(SqlitePrefsTest, DeletedKeysAreGoneForReadsAndSettingThemAgainIsAChange) {
+  Open();
+  store_->SetInt("kept", 1);
+  store_->SetInt("deleted", 2);
+  store_->SetString("cleared", "x");
+  ASSERT_TRUE(store_->Save());
+  ASSERT_EQ(store_->GetInt("deleted", 0), 2);  // each key asked for before it goes
+  ASSERT_EQ(store_->GetString("cleared", ""), "x");
+
+  store_->DeleteKey("deleted");
+  EXPECT_FALSE(store_->HasKey("deleted"));
+  EXPECT_EQ(store_->GetInt("deleted", -1), -1);
+  EXPECT_EQ(store_->KindOf("deleted"), std::nullopt);
+  ASSERT_TRUE(store_->Save());
+  store_->SetInt("deleted", 2);
+  EXPECT_TRUE(store_->HasUnsavedChanges()) << "setting a deleted key to its old value stores it again";
+  ASSERT_TRUE(store_->Save());
+
+  store_->DeleteAll();
+  EXPECT_FALSE(store_->HasKey("kept"));
+  EXPECT_EQ(store_->GetString("cleared", "none"), "none");
+  ASSERT_TRUE(store_->Save());
+  store_->SetString("cleared", "x");
+  EXPECT_TRUE(store_->HasUnsavedChanges());
+  ASSERT_TRUE(store_->Save());
+
+  // A key asked for before it had a value has one once it is set.
+  EXPECT_FALSE(store_->HasKey("late"));
+  EXPECT_EQ(store_->GetFloat("late", 0.5f), 0.5f);
+  store_->SetFloat("late", 2.0f);
+  EXPECT_TRUE(store_->HasKey("late"));
+  EXPECT_EQ(store_->GetFloat("late", 0.5f), 2.0f);
+  EXPECT_EQ(store_->KindOf("late"), PrefsStore::Kind::Float);
+  ASSERT_TRUE(store_->Save());
+
+  Open();
+  EXPECT_EQ(store_->GetString("cleared", ""), "x");
+  EXPECT_EQ(store_->GetFloat("late", 0.0f), 2.0f);
+  EXPECT_FALSE(store_->HasKey("kept"));
+  EXPECT_FALSE(store_->HasKey("deleted"));
+}
+
+// The save's statements are prepared once and kept: a schema changed by another connection after
+// they were prepared (a table emptied and a trigger added) is what the next saves use.
+TEST_F(SqlitePrefsTest, KeptStatementsFollowASchemaChangedByAnotherConnection) {
+  Open();
+  store_->SetInt("a", 1);
+  ASSERT_TRUE(store_->Save());
+  RawDb raw(file_);
+  raw.Run(
+      "CREATE TRIGGER double_it AFTER INSERT ON prefs WHEN NEW.key = 'b' "
+      "BEGIN UPDATE prefs SET value = NEW.value * 2 WHERE key = 'b'; END;");
+  store_->SetInt("b", 21);
+  ASSERT_TRUE(store_->Save());
+  EXPECT_EQ(raw.Text("SELECT value FROM prefs WHERE key = 'b'"), "42");
+  raw.Run("DROP TRIGGER double_it");
+  store_->SetInt("b", 5);
+  ASSERT_TRUE(store_->Save());
+  EXPECT_EQ(raw.Text("SELECT group_concat(key || '=' || value, ',') FROM prefs"), "a=1,b=5");
+}
+
 // --- Killed in the middle of saving ------------------------------------------------------------------
 
 constexpr const char* kCounterA = "counter.a";

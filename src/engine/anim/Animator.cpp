@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -104,39 +105,82 @@ Animator::TrackCursor Animator::CursorFor(const AnimationTrack& track) {
     for (std::size_t i = 0; i < track.keys.size(); ++i) {
       const AnimationKey& key = track.keys[i];
       const float slope = track.interpolation == KeyInterpolation::Smooth ? SmoothSlope(track.keys, i) : 0.0f;
-      cursor.numbers.push_back({key.time, key.value[0], slope});
+      // The span to the next key, as sampling between the two would work it out (none after the last).
+      const float span = i + 1 < track.keys.size() ? track.keys[i + 1].time - key.time : 0.0f;
+      cursor.numbers.push_back({key.time, key.value[0], slope, span});
     }
   }
   return cursor;
 }
 
 // In line where the pose is written: called for most tracks of every frame.
-[[gnu::always_inline]] inline float Animator::SampleNumber(TrackCursor& cursor, float t) {
+[[gnu::always_inline]] inline float Animator::SampleNumber(TrackCursor& cursor, float t, SpanBasis* shared) {
   const NumberKey* const keys = cursor.numbers.data();
   const std::size_t count = cursor.numbers.size();
-  if (t <= keys[0].time) return keys[0].value;
-  if (t >= keys[count - 1].time) return keys[count - 1].value;
   std::size_t i1 = cursor.next;
-  if (i1 == 0 || i1 >= count || !(keys[i1 - 1].time <= t)) {
-    i1 = static_cast<std::size_t>(
-        std::upper_bound(keys, keys + count, t,
-                         [](float time, const NumberKey& k) { return time < k.time; }) -
-        keys);
-  } else {
-    // Stops before the last key: t is below it.
-    while (!(t < keys[i1].time)) ++i1;
+  // Most frames fall between the same two keys as the frame before: past the first key (at it,
+  // its value is taken as it is) and below one that is not past the last, where the searches
+  // below would stop too.
+  const bool sameSpan = i1 - 1 < count - 1 && keys[0].time < t && keys[i1 - 1].time <= t && t < keys[i1].time;
+  if (!sameSpan) {
+    if (t <= keys[0].time) return keys[0].value;
+    if (t >= keys[count - 1].time) return keys[count - 1].value;
+    if (i1 == 0 || i1 >= count || !(keys[i1 - 1].time <= t)) {
+      i1 = static_cast<std::size_t>(
+          std::upper_bound(keys, keys + count, t,
+                           [](float time, const NumberKey& k) { return time < k.time; }) -
+          keys);
+    } else {
+      // Stops before the last key: t is below it.
+      while (!(t < keys[i1].time)) ++i1;
+    }
+    cursor.next = i1;
   }
-  cursor.next = i1;
   const NumberKey& a = keys[i1 - 1];
   const NumberKey& b = keys[i1];
   if (cursor.interpolation == KeyInterpolation::Step) return a.value;
-  const float span = b.time - a.time;
-  const float s = span > 0.0f ? (t - a.time) / span : 1.0f;
-  if (cursor.interpolation == KeyInterpolation::Linear) return a.value + (b.value - a.value) * s;
-  const float s2 = s * s;
-  const float s3 = s2 * s;
-  return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * span * a.slope + (-2 * s3 + 3 * s2) * b.value +
-         (s3 - s2) * span * b.slope;
+  // The same times (bit for bit) give the same span, fraction and weights.
+  const std::uint32_t fromBits = BitCast<std::uint32_t>(a.time);
+  const std::uint32_t toBits = BitCast<std::uint32_t>(b.time);
+  const std::uint32_t atBits = BitCast<std::uint32_t>(t);
+  const bool known =
+      shared && shared->known && shared->from == fromBits && shared->to == toBits && shared->at == atBits;
+  if (!known) {
+    const float span = a.span;
+    const float s = span > 0.0f ? (t - a.time) / span : 1.0f;
+    if (cursor.interpolation == KeyInterpolation::Linear) {
+      if (shared) *shared = SpanBasis{fromBits, toBits, atBits, true, false, span, s};
+      return a.value + (b.value - a.value) * s;
+    }
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    const SpanBasis basis{fromBits,
+                          toBits,
+                          atBits,
+                          true,
+                          true,
+                          span,
+                          s,
+                          2 * s3 - 3 * s2 + 1,
+                          (s3 - 2 * s2 + s) * span,
+                          -2 * s3 + 3 * s2,
+                          (s3 - s2) * span};
+    if (shared) *shared = basis;
+    return basis.h00 * a.value + basis.h10 * a.slope + basis.h01 * b.value + basis.h11 * b.slope;
+  }
+  if (cursor.interpolation == KeyInterpolation::Linear) return a.value + (b.value - a.value) * shared->s;
+  if (!shared->smooth) {
+    const float s = shared->s;
+    const float span = shared->span;
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    shared->h00 = 2 * s3 - 3 * s2 + 1;
+    shared->h10 = (s3 - 2 * s2 + s) * span;
+    shared->h01 = -2 * s3 + 3 * s2;
+    shared->h11 = (s3 - s2) * span;
+    shared->smooth = true;
+  }
+  return shared->h00 * a.value + shared->h10 * a.slope + shared->h01 * b.value + shared->h11 * b.slope;
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -621,7 +665,7 @@ bool Animator::GatherFrameClips() {
       const float time = static_cast<float>(
           ClipTime(controller_->clips[static_cast<std::size_t>(clip)], ls.current.normalized));
       if (!(time == time)) return false;  // the general sampling decides what no time means
-      frameClips_.push_back({l, clip, weight, 0.0f + weight, time});
+      frameClips_.push_back({l, clip, weight, 0.0f + weight, time, weight == 1.0f});
       frameKey_.push_back(clip);
       return true;
     };
@@ -650,50 +694,68 @@ bool Animator::ApplyPlannedPose() {
   if (!plan.usable) return false;
   const PlanTerm* const terms = plan.terms.data();
   const FrameClip* const frameClips = frameClips_.data();
-  for (const PlanStep& step : plan.steps) {
-    // The sums SampleClip makes in an empty layer pose, and the layer's division after them.
-    float value;
-    if (step.cursor) {
-      const FrameClip& frameClip = frameClips[step.frameClip];
-      TrackCursor& cursor = *step.cursor;
-      const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
-      value = (0.0f + v * frameClip.weight) / frameClip.alone;
-    } else {
-      float sum = 0.0f;
-      float weights = 0.0f;
-      for (std::uint32_t t = step.firstTerm; t < step.endTerm; ++t) {
-        TrackCursor& cursor = *terms[t].cursor;
-        const FrameClip& frameClip = frameClips[terms[t].frameClip];
-        const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time);
-        sum += v * frameClip.weight;
-        weights += frameClip.weight;
-      }
-      value = sum / weights;
+  const PlanStep* const steps = plan.steps.data();
+  const std::size_t count = plan.steps.size();
+  // Tracks of one clip mostly share their key times: a step between the same two keys at the same
+  // time as the one before it takes that step's weights.
+  SpanBasis shared;
+  std::size_t i = 0;
+  // While the structure version is the plan's, every step writes where the plan says. Only an
+  // applier can move it (the "active" property): then the rest go the looked-up way.
+  for (; i < count; ++i) {
+    const PlanStep& step = steps[i];
+    const float value = PlannedValue(step, terms, frameClips, shared);
+    if (step.field) {
+      *step.field = value;
+      continue;
     }
-    if (version == plan.version) {
-      if (step.field) {
-        *step.field = value;
+    (*bindings_[step.binding].applier)(*step.target, AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}});
+    if (scene->StructureVersion() != version) {
+      ++i;
+      break;
+    }
+  }
+  for (; i < count; ++i) {
+    const PlanStep& step = steps[i];
+    const float value = PlannedValue(step, terms, frameClips, shared);
+    version = scene->StructureVersion();
+    PoseSlot slot;
+    slot.value = AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}};
+    slot.weight = 1.0f;
+    Binding& binding = bindings_[step.binding];
+    if (binding.liveVersion == version && binding.live && binding.applier) {
+      if (const TransformNumber number = NumberOf(binding); number != TransformNumber::None) {
+        AnimationProperties::Write(*binding.live, number, value);
         continue;
       }
-      (*bindings_[step.binding].applier)(*step.target, AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}});
+      (*binding.applier)(*binding.live, slot.value);
     } else {
-      PoseSlot slot;
-      slot.value = AnimatedValue{{value, 0.0f, 0.0f, 0.0f}, 1, {}};
-      slot.weight = 1.0f;
-      Binding& binding = bindings_[step.binding];
-      if (binding.liveVersion == version && binding.live && binding.applier) {
-        if (const TransformNumber number = NumberOf(binding); number != TransformNumber::None) {
-          AnimationProperties::Write(*binding.live, number, value);
-          continue;
-        }
-        (*binding.applier)(*binding.live, slot.value);
-      } else {
-        ApplySlot(binding, slot, scene);
-      }
+      ApplySlot(binding, slot, scene);
     }
-    version = scene->StructureVersion();
   }
   return true;
+}
+
+[[gnu::always_inline]] inline float Animator::PlannedValue(const PlanStep& step, const PlanTerm* terms,
+                                                           const FrameClip* frameClips, SpanBasis& shared) {
+  // The sums SampleClip makes in an empty layer pose, and the layer's division after them.
+  if (step.cursor) {
+    const FrameClip& frameClip = frameClips[step.frameClip];
+    TrackCursor& cursor = *step.cursor;
+    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time, &shared);
+    // At full weight, times one and divided by one leave the sum as it was.
+    return frameClip.unit ? 0.0f + v : (0.0f + v * frameClip.weight) / frameClip.alone;
+  }
+  float sum = 0.0f;
+  float weights = 0.0f;
+  for (std::uint32_t t = step.firstTerm; t < step.endTerm; ++t) {
+    TrackCursor& cursor = *terms[t].cursor;
+    const FrameClip& frameClip = frameClips[terms[t].frameClip];
+    const float v = cursor.constantNumber ? cursor.value.v[0] : SampleNumber(cursor, frameClip.time, &shared);
+    sum += v * frameClip.weight;
+    weights += frameClip.weight;
+  }
+  return sum / weights;
 }
 
 void Animator::ApplyPose() {

@@ -111,6 +111,7 @@ class Animator : public Component {
     float time = 0.0f;
     float value = 0.0f;
     float slope = 0.0f;
+    float span = 0.0f;  // the next key's time minus this one's (0 for the last)
   };
   // How one track of one clip is sampled: its value once when its keys all say the same, else
   // with the search starting where the last sample of it ended. A track of one number in time
@@ -131,9 +132,25 @@ class Animator : public Component {
     float textWeight = 0.0f;
   };
 
+  // The span between two keys, the fraction of it at a time, and the four weights a smooth track
+  // gives the keys' values and slopes there, for the keys' and the time's bits.
+  struct SpanBasis {
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    std::uint32_t at = 0;
+    bool known = false;
+    bool smooth = false;  // the four weights are worked out
+    float span = 0.0f;
+    float s = 0.0f;
+    float h00 = 0.0f;
+    float h10 = 0.0f;  // times the span
+    float h01 = 0.0f;
+    float h11 = 0.0f;  // times the span
+  };
   static TrackCursor CursorFor(const AnimationTrack& track);
-  // The single number a cursor with `numbers` samples at time t (t not NaN).
-  static float SampleNumber(TrackCursor& cursor, float t);
+  // The single number a cursor with `numbers` samples at time t (t not NaN). With `shared`, the
+  // span's weights are taken from it when it holds the same keys' times and t, and kept in it.
+  static float SampleNumber(TrackCursor& cursor, float t, SpanBasis* shared = nullptr);
   void ResetToDefaults();
   int ResolveLayer(std::string_view state, int layer) const;
   const AnimatorState* StateAt(int layer, int state) const;
@@ -190,6 +207,7 @@ class Animator : public Component {
     float weight = 0.0f;
     float alone = 0.0f;  // the weights' sum where it is the only clip on a binding
     float time = 0.0f;
+    bool unit = false;  // weight exactly 1
   };
   std::vector<FrameClip> frameClips_;  // layer by layer, in sampling order
   std::vector<int> frameKey_;          // their clips, -1 after each layer's: what a plan is made for
@@ -218,6 +236,9 @@ class Animator : public Component {
     std::vector<PlanTerm> terms;
   };
   PosePlan posePlan_;
+  // A planned step's value this frame.
+  static float PlannedValue(const PlanStep& step, const PlanTerm* terms, const FrameClip* frameClips,
+                            SpanBasis& shared);
   std::vector<PoseSlot> pose_;
   std::vector<PoseSlot> layerPose_;
   std::vector<std::vector<std::size_t>> layerSlots_;  // per layer

@@ -3,17 +3,18 @@
 #include <vector>
 
 namespace engine {
-namespace {
-
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
 
 struct SlotTable {
-  std::vector<Slot> slots{Slot{}};  // slot 0 is the null id
+  std::vector<Object::Slot> slots{Object::Slot{}};  // slot 0 is the null id
   std::vector<std::uint32_t> freeList;
+
+  void Publish() {
+    Object::slots_ = slots.data();
+    Object::slotCount_ = static_cast<std::uint32_t>(slots.size());
+  }
 };
+
+namespace {
 
 SlotTable& Table() {
   static SlotTable table;
@@ -31,6 +32,7 @@ Object::Object() {
   } else {
     index = static_cast<std::uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    t.Publish();
   }
   t.slots[index].object = this;
   id_ = {index, t.slots[index].generation};
@@ -42,13 +44,6 @@ Object::~Object() {
   slot.object = nullptr;
   ++slot.generation;
   t.freeList.push_back(id_.index);
-}
-
-Object* Object::Resolve(ObjectId id) {
-  const SlotTable& t = Table();
-  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-  const Slot& slot = t.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 }  // namespace engine

@@ -25,10 +25,24 @@ class Object {
 
   ObjectId GetId() const { return id_; }
 
-  // The live object with this id, or nullptr when it is gone.
-  static Object* Resolve(ObjectId id);
+  // The live object with this id, or nullptr when it is gone. Asked by every handle on every use:
+  // made in line.
+  static Object* Resolve(ObjectId id) {
+    if (id.index == 0 || id.index >= slotCount_) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
 
  private:
+  struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+  };
+  friend struct SlotTable;
+  // Where the slot table (Object.cpp) keeps its slots, and how many: set again whenever they move.
+  static inline const Slot* slots_ = nullptr;
+  static inline std::uint32_t slotCount_ = 0;
+
   ObjectId id_;
 };
 

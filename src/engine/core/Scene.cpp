@@ -268,9 +268,12 @@ void Scene::RunHook(HookList& list, Hook hook) {
   const std::size_t n = list.all.size();
   const std::uint64_t version = activityVersion_;
   std::size_t next = 0;  // the first position not visited yet
-  for (std::size_t k = 0; k < list.due.size() && activityVersion_ == version; ++k) {
-    next = list.due[k] + 1;
-    CallHookAt<ownHookBit>(list, list.due[k], hook);
+  // Only a hook can move the version: it is checked after each call rather than before each visit.
+  for (std::size_t k = 0; k < list.due.size(); ++k) {
+    const std::size_t i = list.due[k];
+    next = i + 1;
+    CallHookAt<ownHookBit>(list, i, hook);
+    if (activityVersion_ != version) break;
   }
   // A hook made another component due: from here on walk every position, which finds it if it
   // comes later in creation order (one that comes earlier waits for the next frame either way).

@@ -450,6 +450,10 @@ void SqlitePrefs::CloseConnection::operator()(sqlite3* db) const {
   sqlite3_close_v2(db);
 }
 
+void SqlitePrefs::FinalizeStatement::operator()(sqlite3_stmt* stmt) const {
+  sqlite3_finalize(stmt);
+}
+
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file, std::string* error) {
   std::string ignored;
   std::string& why = error ? *error : ignored;
@@ -488,57 +492,86 @@ SqlitePrefs::SqlitePrefs(std::filesystem::path file, Connection db, MemoryPrefs 
 
 SqlitePrefs::~SqlitePrefs() = default;
 
+const MemoryPrefs::Value* SqlitePrefs::Stored(const std::string& key) const {
+  if (auto known = found_.find(key); known != found_.end()) return known->second;
+  auto it = values_.Values().find(key);
+  const MemoryPrefs::Value* stored = it == values_.Values().end() ? nullptr : &it->second;
+  found_.emplace(key, stored);
+  return stored;
+}
+
+namespace {
+
+template <typename T>
+T StoredOr(const MemoryPrefs::Value* stored, const T& defaultValue) {
+  const T* value = stored ? std::get_if<T>(stored) : nullptr;
+  return value ? *value : defaultValue;
+}
+
+}  // namespace
+
 int SqlitePrefs::GetInt(const std::string& key, int defaultValue) const {
-  return values_.GetInt(key, defaultValue);
+  return StoredOr(Stored(key), defaultValue);
 }
 
 float SqlitePrefs::GetFloat(const std::string& key, float defaultValue) const {
-  return values_.GetFloat(key, defaultValue);
+  return StoredOr(Stored(key), defaultValue);
 }
 
 std::string SqlitePrefs::GetString(const std::string& key, const std::string& defaultValue) const {
-  return values_.GetString(key, defaultValue);
+  return StoredOr(Stored(key), defaultValue);
+}
+
+std::optional<PrefsStore::Kind> SqlitePrefs::KindOf(const std::string& key) const {
+  const MemoryPrefs::Value* stored = Stored(key);
+  if (!stored) return std::nullopt;
+  return MemoryPrefs::KindOf(*stored);
 }
 
 bool SqlitePrefs::Holds(const std::string& key, const MemoryPrefs::Value& value) const {
-  auto it = values_.Values().find(key);
-  if (it == values_.Values().end() || it->second.index() != value.index()) return false;
-  if (const float* stored = std::get_if<float>(&it->second)) {
+  const MemoryPrefs::Value* stored = Stored(key);
+  if (!stored || stored->index() != value.index()) return false;
+  if (const float* storedFloat = std::get_if<float>(stored)) {
     // By bits: -0 is not 0, and a NaN stored stays the same NaN.
-    return std::memcmp(stored, &std::get<float>(value), sizeof(float)) == 0;
+    return std::memcmp(storedFloat, &std::get<float>(value), sizeof(float)) == 0;
   }
-  return it->second == value;
+  return *stored == value;
 }
 
 void SqlitePrefs::SetInt(const std::string& key, int value) {
   if (Holds(key, value)) return;
   values_.SetInt(key, value);
+  found_.erase(key);  // it may have had no value before
   changedKeys_.insert(key);
 }
 
 void SqlitePrefs::SetFloat(const std::string& key, float value) {
   if (Holds(key, value)) return;
   values_.SetFloat(key, value);
+  found_.erase(key);  // it may have had no value before
   changedKeys_.insert(key);
 }
 
 void SqlitePrefs::SetString(const std::string& key, const std::string& value) {
   if (Holds(key, value)) return;
   values_.SetString(key, value);
+  found_.erase(key);  // it may have had no value before
   changedKeys_.insert(key);
 }
 
 bool SqlitePrefs::HasKey(const std::string& key) const {
-  return values_.HasKey(key);
+  return Stored(key) != nullptr;
 }
 
 void SqlitePrefs::DeleteKey(const std::string& key) {
-  if (!values_.HasKey(key)) return;
+  if (!Stored(key)) return;
+  found_.erase(key);
   values_.DeleteKey(key);
   changedKeys_.insert(key);
 }
 
 void SqlitePrefs::DeleteAll() {
+  found_.clear();
   values_.DeleteAll();
   changedKeys_.clear();
   clearPending_ = true;
@@ -567,20 +600,35 @@ bool SqlitePrefs::Save() {
   return true;
 }
 
+sqlite3_stmt* SqlitePrefs::Prepared(KeptStatement& slot, const char* sql) {
+  if (!slot) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      return nullptr;
+    }
+    slot.reset(stmt);
+  }
+  return slot.get();
+}
+
 bool SqlitePrefs::WriteChanges() {
   sqlite3* db = db_.get();
-  Statement upsert = Prepare(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)");
-  Statement remove = Prepare(db, "DELETE FROM prefs WHERE key = ?1");
-  if (!upsert || !remove) return false;
-  if (!Exec(db, "BEGIN IMMEDIATE")) return false;
+  sqlite3_stmt* upsert =
+      Prepared(upsert_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)");
+  sqlite3_stmt* remove = Prepared(remove_, "DELETE FROM prefs WHERE key = ?1");
+  sqlite3_stmt* begin = Prepared(begin_, "BEGIN IMMEDIATE");
+  sqlite3_stmt* commit = Prepared(commit_, "COMMIT");
+  if (!upsert || !remove || !begin || !commit) return false;
+  if (!Step(begin)) return false;
   if (clearPending_ && !Exec(db, "DELETE FROM prefs")) return false;
   for (const std::string& key : changedKeys_) {
     auto it = values_.Values().find(key);
-    bool written = it == values_.Values().end() ? RemoveKey(remove.get(), key)
-                                                : WriteValue(upsert.get(), key, it->second);
+    bool written =
+        it == values_.Values().end() ? RemoveKey(remove, key) : WriteValue(upsert, key, it->second);
     if (!written) return false;
   }
-  return Exec(db, "COMMIT");
+  return Step(commit);
 }
 
 void SqlitePrefs::RollBack() {

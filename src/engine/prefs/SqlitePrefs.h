@@ -5,11 +5,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -44,7 +46,7 @@ class SqlitePrefs : public PrefsStore {
   void SetFloat(const std::string& key, float value) override;
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) const override;
-  std::optional<Kind> KindOf(const std::string& key) const override { return values_.KindOf(key); }
+  std::optional<Kind> KindOf(const std::string& key) const override;
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   // On failure nothing of this save reaches the file, an error is logged (once for a run of failures
@@ -63,17 +65,38 @@ class SqlitePrefs : public PrefsStore {
     void operator()(sqlite3* db) const;
   };
   using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+  struct FinalizeStatement {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
+  using KeptStatement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
   SqlitePrefs(std::filesystem::path file, Connection db, MemoryPrefs values);
 
   // Whether `key` already holds exactly `value`: setting it again is no change to save.
   bool Holds(const std::string& key, const MemoryPrefs::Value& value) const;
+  // The value `key` holds, or nullptr.
+  const MemoryPrefs::Value* Stored(const std::string& key) const;
   bool WriteChanges();
+  // The statement for `sql`, prepared on first use and kept in `slot` for every later save (SQLite
+  // prepares it again by itself when the file's schema changed); nullptr when it cannot be prepared.
+  sqlite3_stmt* Prepared(KeptStatement& slot, const char* sql);
   void RollBack();
 
   std::filesystem::path file_;
   Connection db_;
+  // A save runs the same four statements every time; parsing them once is enough. Declared after
+  // db_, so they are finalised before the connection closes.
+  KeptStatement begin_;
+  KeptStatement upsert_;
+  KeptStatement remove_;
+  KeptStatement commit_;
   MemoryPrefs values_;
+  // Where values_ keeps the value of each key asked for (nullptr: none), until that key is set to
+  // something else or deleted: the game sets every key it has on every save (once a second),
+  // mostly to what it already holds, and asks for keys it never stored every frame; hashing a key
+  // once costs less than comparing it with the keys down the map. A map's values stay where they
+  // are until their key is erased.
+  mutable std::unordered_map<std::string, const MemoryPrefs::Value*> found_;
   // Keys set or deleted since the last successful Save.
   std::set<std::string> changedKeys_;
   // DeleteAll since the last successful Save: the next Save empties the table before writing.
