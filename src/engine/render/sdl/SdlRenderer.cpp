@@ -336,6 +336,7 @@ Letterbox SdlRenderer::CurrentLetterbox() const {
 }
 
 void SdlRenderer::OnOutputChanged() {
+  shownBounds_.clear();
   // A lost device takes the canvas's pixels (and maybe the canvas) with it.
   DropCanvas();
   DropQuadScratch();
@@ -462,6 +463,7 @@ void SdlRenderer::Draw(const DrawList& list) {
   sprites_.EndFrame();
   texts_.EndFrame();
   DropIdleResampled();
+  ForgetIdleShownBounds();
 }
 
 // SDL's software renderer samples a scaled copy differently when it is clipped, so a text drawn
@@ -567,7 +569,9 @@ void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
   lines_.clear();
   const PixelBox screen = box.scale > 0.0f ? ToBox(PixelRect(Screen::ReferenceRect(), box)) : PixelBox{};
   const PixelBox output = box.scale > 0.0f ? PixelBox{0, 0, box.outputWidth, box.outputHeight} : PixelBox{};
-  for (const DrawCommand& command : list.Commands()) {
+  ++placeFrame_;
+  for (std::size_t index = 0; index < list.Commands().size(); ++index) {
+    const DrawCommand& command = list.Commands()[index];
     Placed placed;
     const PixelBox& area = command.overscan ? output : screen;
     placed.clip = command.clip ? area.Intersection(ToBox(PixelRect(*command.clip, box))) : area;
@@ -579,7 +583,7 @@ void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
       } else {
         placed.bounds = MeshBounds(list, command, box);
         if (ownQuads_) {
-          if (const std::optional<PixelBox> reach = ShownSpriteBounds(list, command, box)) {
+          if (const std::optional<PixelBox> reach = RememberedShownBounds(list, index, box)) {
             placed.bounds = placed.bounds.Intersection(*reach);
             placed.drawnWithinBounds = true;
           }
@@ -613,9 +617,10 @@ PixelBox SdlRenderer::MeshBounds(const DrawList& list, const DrawCommand& comman
 // what shows of it stays within the circle its texels reach: often much less. A sprite moving or
 // growing (a figure breathing) is drawn again every frame, so the clear margins of its art are
 // worth leaving out.
-std::optional<PixelBox> SdlRenderer::ShownSpriteBounds(const DrawList& list, const DrawCommand& command,
-                                                       const Letterbox& box) const {
-  if (!command.sprite || command.indexCount != 6 || list.VertexCount(command) != 4) return std::nullopt;
+SdlRenderer::ShownBounds SdlRenderer::ShownSpriteBounds(const DrawList& list, const DrawCommand& command,
+                                                        const Letterbox& box) const {
+  const ShownBounds meshBox{true, std::nullopt};
+  if (!command.sprite || command.indexCount != 6 || list.VertexCount(command) != 4) return meshBox;
   std::array<QuadCorner, 4> corners;
   bool onWholePixels = true;
   for (std::size_t i = 0; i < 4; ++i) {
@@ -628,18 +633,18 @@ std::optional<PixelBox> SdlRenderer::ShownSpriteBounds(const DrawList& list, con
   for (std::size_t i = 0; i < 6; ++i) indices[i] = static_cast<int>(list.Indices()[command.firstIndex + i]);
   const std::optional<AffineQuad> quad = FindAffineQuad(corners, indices);
   // Most of a screen is copies of whole texels, standing still: left with their boxes.
-  if (!quad || (onWholePixels && IsUpright(*quad))) return std::nullopt;
+  if (!quad || (onWholePixels && IsUpright(*quad))) return meshBox;
   const std::optional<SdlSpriteCache::Reach> reach =
       sprites_.ReachOf(command.sprite, command.rasterSize * box.scale);
-  if (!reach) return std::nullopt;
-  if (reach->shown.Empty()) return PixelBox{};
+  if (!reach) return {};
+  if (reach->shown.Empty()) return {true, PixelBox{}};
   // Texel coordinates (centres at whole numbers) move by these per unit along the quad's edges.
   const double width = reach->width;
   const double height = reach->height;
   const double a = quad->uvA.x * width, b = quad->uvB.x * width;
   const double c = quad->uvA.y * height, d = quad->uvB.y * height;
   const double det = a * d - b * c;
-  if (!(std::abs(det) > 1e-9)) return std::nullopt;
+  if (!(std::abs(det) > 1e-9)) return meshBox;
   // Where texel coordinates (u, v) land on the output.
   const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
   const double u0 = quad->uvOrigin.x * width - 0.5;
@@ -673,9 +678,34 @@ std::optional<PixelBox> SdlRenderer::ShownSpriteBounds(const DrawList& list, con
   maxX = std::min(maxX, centreX + halfWidth);
   minY = std::max(minY, centreY - halfHeight);
   maxY = std::min(maxY, centreY + halfHeight);
-  if (!(minX <= maxX) || !(minY <= maxY)) return PixelBox{};
-  return Covering(static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX),
-                  static_cast<float>(maxY));
+  if (!(minX <= maxX) || !(minY <= maxY)) return {true, PixelBox{}};
+  return {true, Covering(static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX),
+                         static_cast<float>(maxY))};
+}
+
+std::optional<PixelBox> SdlRenderer::RememberedShownBounds(const DrawList& list, std::size_t index,
+                                                           const Letterbox& box) {
+  const DrawCommand& command = list.Commands()[index];
+  if (!command.sprite) return std::nullopt;
+  const std::uint64_t key =
+      (list.CommandDigest(index) ^ (std::uint64_t{static_cast<std::uint32_t>(box.outputWidth)} << 32 |
+                                    static_cast<std::uint32_t>(box.outputHeight))) *
+      0x9E3779B97F4A7C15ull;
+  if (auto it = shownBounds_.find(key); it != shownBounds_.end()) {
+    it->second.lastFrame = placeFrame_;
+    return it->second.box;
+  }
+  const ShownBounds shown = ShownSpriteBounds(list, command, box);
+  // Asked again until the raster is at hand: it is the same for this command from then on.
+  if (shown.known) shownBounds_.emplace(key, RememberedBounds{shown.box, placeFrame_});
+  return shown.box;
+}
+
+void SdlRenderer::ForgetIdleShownBounds() {
+  if (placeFrame_ % kShownBoundsIdleFrames != 0) return;
+  std::erase_if(shownBounds_, [this](const auto& entry) {
+    return placeFrame_ - entry.second.lastFrame > kShownBoundsIdleFrames;
+  });
 }
 
 std::vector<Footprint> SdlRenderer::Footprints(const DrawList& list) const {

@@ -120,11 +120,18 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
   void Place(const DrawList& list, const Letterbox& box);
   PixelBox MeshBounds(const DrawList& list, const DrawCommand& command, const Letterbox& box) const;
-  // For a sprite quad whose raster is at hand (ownQuads_) and that is not a copy of whole texels
-  // onto whole pixels: the pixels its showing texels can reach, within the box around them and
-  // around the ellipse they stay within however it turns. None for other commands.
-  std::optional<PixelBox> ShownSpriteBounds(const DrawList& list, const DrawCommand& command,
-                                            const Letterbox& box) const;
+  // For a sprite quad that is not a copy of whole texels onto whole pixels (ownQuads_): the pixels
+  // its showing texels can reach, within the box around them and around the ellipse they stay
+  // within however it turns. Unknown while its raster is not at hand; no box for other commands.
+  struct ShownBounds {
+    bool known = false;
+    std::optional<PixelBox> box;
+  };
+  ShownBounds ShownSpriteBounds(const DrawList& list, const DrawCommand& command, const Letterbox& box) const;
+  // The same, remembered by what the command draws: a still screen works it out once.
+  std::optional<PixelBox> RememberedShownBounds(const DrawList& list, std::size_t index,
+                                                const Letterbox& box);
+  void ForgetIdleShownBounds();
   // `slot` is the text's index in the list.
   PixelBox PlaceText(const TextRun& run, std::size_t slot, const Letterbox& box, Vec2& outline);
   // Breaks and measures a text afresh (PlaceText keeps what this makes).
@@ -264,6 +271,14 @@ class SdlRenderer final : public Renderer {
   std::vector<Placed> placed_;
   std::vector<PlacedLine> lines_;
   std::vector<SdlSpriteCache::Wanted> wanted_;
+  struct RememberedBounds {
+    std::optional<PixelBox> box;
+    std::int64_t lastFrame = 0;
+  };
+  // By command digest and output size; what no frame asked for in a while is forgotten.
+  std::unordered_map<std::uint64_t, RememberedBounds> shownBounds_;
+  std::int64_t placeFrame_ = 0;
+  static constexpr std::int64_t kShownBoundsIdleFrames = 120;
   std::vector<SDL_Vertex> vertexScratch_;
   std::vector<int> indexScratch_;
   // Covers smaller than this are not used: they would spare less than the extra passes at the
