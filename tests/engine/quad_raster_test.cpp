@@ -302,4 +302,36 @@ TEST(QuadRasterTest, AOneColourImageSamplesTheSameFromItsAlphasAlone) {
   EXPECT_EQ(twoColours.pixels, before);
 }
 
+// A blended fill, as a software window fills a rectangle: each channel d * (255 - a) / 255 plus
+// c * a / 255, alpha d * (255 - a) / 255 + a, rounding down; rows wider than a few pixels take
+// the same numbers as the last few.
+TEST(QuadRasterTest, FillsBlendedAsSoftwareFillsDo) {
+  struct Case {
+    const char* what;
+    std::uint32_t color;
+    std::uint32_t target;
+    std::uint32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"clear changes nothing", 0x00FFFFFFu, 0xFF102030u, 0xFF102030u},
+      {"opaque replaces", 0xFF405060u, 0x80102030u, 0xFF405060u},
+      // 0xFF * 0x80 / 255 = 0x80 over black; alpha 0xFF * 0x7F / 255 = 0x7F plus 0x80.
+      {"half white over black", 0x80FFFFFFu, 0xFF000000u, 0xFF808080u},
+      // Red 0xF0 * 0x66 / 255 = 0x60 plus 0x2E * 0x99 / 255 = 0x1B; green 0x80 * 0x66 / 255 = 0x33
+      // plus 0x3A * 0x99 / 255 = 0x22; blue 0x10 * 0x66 / 255 = 0x06 plus 0x59 * 0x99 / 255 = 0x35.
+      {"a veil", 0x992E3A59u, 0x00F08010u, 0x997B553Bu},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> row(9, c.target);
+    engine::BlendFill(c.color, row.data(), 9, 9, 1);
+    for (std::size_t x = 0; x < row.size(); ++x) EXPECT_EQ(row[x], c.expected) << c.what << ", pixel " << x;
+  }
+  // Within the rectangle only.
+  std::vector<std::uint32_t> block(4 * 3, 0xFF000000u);
+  engine::BlendFill(0xFFFFFFFFu, block.data() + 4 + 1, 4, 2, 1);
+  EXPECT_EQ(block, (std::vector<std::uint32_t>{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u,  //
+                                               0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u,  //
+                                               0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u}));
+}
+
 }  // namespace

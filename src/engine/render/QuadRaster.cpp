@@ -573,6 +573,43 @@ std::uint32_t BlendOver(std::uint32_t source, std::uint32_t target) {
   return Blend(source, target);
 }
 
+void BlendFill(std::uint32_t color, std::uint32_t* target, int targetStride, int width, int height) {
+  const std::uint32_t a = color >> 24;
+  const std::uint32_t keep = 255 - a;
+  const auto part = [a](std::uint32_t channel) { return channel * a / 255; };
+  // What the colour adds to each channel, alpha on top.
+  const std::uint32_t added =
+      (a << 24) | (part((color >> 16) & 0xFF) << 16) | (part((color >> 8) & 0xFF) << 8) | part(color & 0xFF);
+  const auto one = [&](std::uint32_t d) {
+    std::uint32_t out = 0;
+    for (const int shift : {0, 8, 16, 24}) out |= ((((d >> shift) & 0xFF) * keep) / 255) << shift;
+    return out + added;
+  };
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * targetStride;
+    int x = 0;
+#if defined(__SSE2__)
+    // x / 255 for x up to 255 * 255 is (x + 1 + (x >> 8)) >> 8, all within 16-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keeps = Broadcast16(keep);
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i adds = _mm_set1_epi32(static_cast<int>(added));
+    const auto scale = [&](__m128i v) {
+      const __m128i product = _mm_mullo_epi16(v, keeps);
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, ones), _mm_srli_epi16(product, 8)), 8);
+    };
+    for (; x + 4 <= width; x += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i kept =
+          _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
+      // No channel carries into the next: each part stays within its byte (kept + added <= 255).
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi32(kept, adds));
+    }
+#endif
+    for (; x < width; ++x) row[x] = one(row[x]);
+  }
+}
+
 void BlendQuad(const AffineQuad& quad, std::uint32_t color, const TexelImage* texture, const PixelBox& area,
                std::uint32_t* target, int targetStride) {
   if (area.Empty()) return;

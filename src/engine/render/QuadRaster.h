@@ -69,6 +69,12 @@ void RasterQuad(const AffineQuad& quad, std::uint32_t color, const TexelImage* t
 // channel becomes (s * a >> 8) + (d * (255 - a) >> 8), alpha (s * 255 >> 8) + (d * (255 - a) >> 8).
 std::uint32_t BlendOver(std::uint32_t source, std::uint32_t target);
 
+// `color` (0xAARRGGBB, straight alpha) blended over a block of `width` x `height` pixels of
+// `target` (`targetStride` words a row) as SDL's software renderer fills a rectangle: each colour
+// channel becomes d * (255 - a) / 255 + c * a / 255 and alpha d * (255 - a) / 255 + a, every
+// division rounding down.
+void BlendFill(std::uint32_t color, std::uint32_t* target, int targetStride, int width, int height);
+
 // What RasterQuad draws for `area`, blended straight over the pixels `target` holds there (an
 // area-sized block, `targetStride` words a row) with BlendOver: the same pixels as rastering into a
 // clear buffer and having SDL copy it over the target, without the buffer, and without touching

@@ -213,6 +213,50 @@ bool SoftwareCopyBlendsAsOurs(Uint32 format) {
   return same;
 }
 
+// The same for a rectangle filled with a colour, blended: SDL fills by a rule of its own.
+bool SoftwareFillBlendsAsOurs(Uint32 format) {
+  constexpr int kWidth = 256;
+  constexpr std::array<std::uint32_t, 6> kColours{0x80FFFFFFu, 0x4D000000u, 0x99203040u,
+                                                  0x01FF8040u, 0xFEFFFFFFu, 0xFF336699u};
+  constexpr int kRows = static_cast<int>(kColours.size());
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kRows, 32, format);
+  if (!target) return false;
+  std::vector<std::uint32_t> before(static_cast<std::size_t>(kWidth * kRows));
+  for (std::size_t i = 0; i < before.size(); ++i)
+    before[i] = static_cast<std::uint32_t>(i) * 0x01030507u ^ 0x40C86432u;
+  bool same = SDL_MUSTLOCK(target) == SDL_FALSE && target->format->BytesPerPixel == 4;
+  SDL_Renderer* renderer = same ? SDL_CreateSoftwareRenderer(target) : nullptr;
+  same = renderer != nullptr;
+  if (same) {
+    for (int y = 0; y < kRows; ++y)
+      std::memcpy(static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch,
+                  before.data() + y * kWidth, kWidth * sizeof(std::uint32_t));
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (int y = 0; same && y < kRows; ++y) {
+      const std::uint32_t c = kColours[static_cast<std::size_t>(y)];
+      const SDL_Rect row{0, y, kWidth, 1};
+      same = SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                    static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)) == 0 &&
+             SDL_RenderFillRect(renderer, &row) == 0;
+    }
+    same = same && SDL_RenderFlush(renderer) == 0;
+  }
+  const std::uint32_t shown =
+      target->format->Rmask | target->format->Gmask | target->format->Bmask | target->format->Amask;
+  std::vector<std::uint32_t> ours = before;
+  for (int y = 0; y < kRows; ++y)
+    BlendFill(kColours[static_cast<std::size_t>(y)], ours.data() + y * kWidth, kWidth, kWidth, 1);
+  for (int y = 0; same && y < kRows; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch);
+    for (int x = 0; same && x < kWidth; ++x)
+      same = ((row[x] ^ ours[static_cast<std::size_t>(y * kWidth + x)]) & shown) == 0;
+  }
+  if (renderer) SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+  return same;
+}
+
 // The window surface's layout is ours (0xAARRGGBB words, red to blue from the high byte down).
 bool HoldsArgbWords(const SDL_Surface* surface) {
   return surface && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000u &&
@@ -276,6 +320,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
     result->sprites_.KeepTexels(true);
     const SDL_Surface* surface = SDL_GetWindowSurface(window);
     result->blendsInPlace_ = HoldsArgbWords(surface) && SoftwareCopyBlendsAsOurs(surface->format->format);
+    result->fillsInPlace_ = HoldsArgbWords(surface) && SoftwareFillBlendsAsOurs(surface->format->format);
+    if (!result->fillsInPlace_)
+      Log::Info("plain shapes are filled by SDL: this SDL blends its fills its own way");
     if (!result->blendsInPlace_)
       Log::Info("turned sprites are drawn through a scratch texture: this SDL blends its copies its own way");
     return result;
@@ -1142,17 +1189,52 @@ bool SdlRenderer::DrawOwnQuad(SDL_Texture* texture) {
 // through the scratch (SoftwareCopyBlendsAsOurs), which the backdrop layer still takes.
 bool SdlRenderer::BlendInPlace(const AffineQuad& quad, std::uint32_t color, const TexelImage* texture,
                                const PixelBox& area) {
-  if (!blendsInPlace_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+  if (!blendsInPlace_) return false;
+  int stride = 0;
+  std::uint32_t* first = WindowPixels(area, stride);
+  if (!first) return false;
+  BlendQuad(quad, color, texture, area, first, stride);
+  return true;
+}
+
+std::uint32_t* SdlRenderer::WindowPixels(const PixelBox& area, int& stride) {
+  if (SDL_GetRenderTarget(renderer_) != nullptr) return nullptr;
   SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
   if (!HoldsArgbWords(surface) || SDL_MUSTLOCK(surface) || area.x0 < 0 || area.y0 < 0 ||
       area.x1 > surface->w || area.y1 > surface->h)
-    return false;
+    return nullptr;
   // What SDL still holds queued lands first.
-  if (SDL_RenderFlush(renderer_) != 0) return false;
-  const int stride = surface->pitch / 4;
-  std::uint32_t* first =
-      static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(area.y0) * stride + area.x0;
-  BlendQuad(quad, color, texture, area, first, stride);
+  if (SDL_RenderFlush(renderer_) != 0) return nullptr;
+  stride = surface->pitch / 4;
+  return static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(area.y0) * stride +
+         area.x0;
+}
+
+// A veil over the screen is filled again wherever anything under it changed: as SDL would fill
+// it, without going through SDL's one pixel at a time.
+bool SdlRenderer::FillInPlace(const SDL_FRect& rect, SDL_Color color) {
+  if (!fillsInPlace_ || !ownQuads_) return false;
+  // The whole pixels SDL's software renderer fills for a rectangle: its corner and size each cut
+  // toward zero, at least a pixel, within the clip.
+  const int x = static_cast<int>(rect.x);
+  const int y = static_cast<int>(rect.y);
+  PixelBox area{x, y, x + std::max(static_cast<int>(rect.w), 1), y + std::max(static_cast<int>(rect.h), 1)};
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  area = area.Intersection({0, 0, outputWidth, outputHeight});
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    area = area.Intersection(ToBox(clip));
+  }
+  if (area.Empty()) return true;
+  int stride = 0;
+  std::uint32_t* first = WindowPixels(area, stride);
+  if (!first) return false;
+  BlendFill((std::uint32_t{color.a} << 24) | (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) |
+                std::uint32_t{color.b},
+            first, stride, area.x1 - area.x0, area.y1 - area.y0);
   return true;
 }
 
@@ -1231,6 +1313,7 @@ bool SdlRenderer::DrawUpright(const UprightQuad& quad, SDL_Texture* texture) {
   SDL_FRect dst{quad.left, quad.top, quad.right - quad.left, quad.bottom - quad.top};
   const SDL_Color color = quad.color;
   if (!texture) {
+    if (FillInPlace(dst, color)) return true;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_, &dst);

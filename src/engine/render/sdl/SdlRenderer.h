@@ -19,6 +19,8 @@
 #include "engine/render/sdl/SdlTextCache.h"
 #include "engine/render/sdl/SubBufferPresenter.h"
 
+struct SDL_Color;
+struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -91,11 +93,15 @@ class SdlRenderer final : public Renderer {
   // Whether an area drawn again starts at the topmost opaque command covering most of it instead
   // of under everything (on by default; a test's reference frames turn it off).
   void SetSkipsCoveredDrawing(bool skip) { skipCovered_ = skip; }
-  // Whether turned quads are blended straight into the window's surface (where SDL blends its
-  // copies exactly as we do) rather than through a scratch texture SDL copies in place; the two
-  // give the same pixels. A test's reference frames take the scratch.
+  // Whether quads of our own are blended straight into the window's surface (where SDL blends its
+  // copies exactly as we do) rather than through a scratch texture SDL copies in place, and plain
+  // shapes filled there by our own code; either way gives the same pixels. A test's reference
+  // frames leave it all to SDL.
   bool BlendsInPlace() const { return blendsInPlace_; }
-  void StopBlendingInPlace() { blendsInPlace_ = false; }
+  void StopBlendingInPlace() {
+    blendsInPlace_ = false;
+    fillsInPlace_ = false;
+  }
   // Output pixels of the last frame drawn from a covering command up, not from under everything.
   std::int64_t LastCoveredPixels() const { return coveredPixels_; }
   // Commands of the last frame not drawn in an area because a later opaque one hid them there.
@@ -193,6 +199,12 @@ class SdlRenderer final : public Renderer {
   // false where it is not (a layer texture), or SDL would blend otherwise.
   bool BlendInPlace(const AffineQuad& quad, std::uint32_t color, const TexelImage* texture,
                     const PixelBox& area);
+  // Fills a rectangle (output pixels) with a colour, blended, straight into the window's surface
+  // where that is what is drawn into; false where it is not, or SDL would fill otherwise.
+  bool FillInPlace(const SDL_FRect& rect, SDL_Color color);
+  // The window surface's pixel at `area`'s corner, once SDL has drawn what it holds queued; none
+  // when frames go elsewhere (a layer texture) or the area is not all on it.
+  std::uint32_t* WindowPixels(const PixelBox& area, int& stride);
   bool EnsureQuadScratch(int width, int height);
   void DropQuadScratch();
   // The upright quad of `texture` (its texels in texels_) resampled over `whole`, kept while drawn.
@@ -222,6 +234,8 @@ class SdlRenderer final : public Renderer {
   bool ownQuads_ = false;
   // SDL's copies blend as BlendOver does, so quads of our own may skip the scratch texture.
   bool blendsInPlace_ = false;
+  // SDL's blended fills come out as BlendFill's, so plain shapes may be filled by our own code.
+  bool fillsInPlace_ = false;
   TexelImage texels_;                  // the pixels of the texture DrawMesh draws, where kept
   std::vector<PixelBox> scaledTexts_;  // this frame's texts drawn scaled (with ownQuads_)
   struct ResampleKey {

@@ -245,20 +245,32 @@ SdlSpriteCache::Reach SdlSpriteCache::ReachOfTexels(const SDL_Surface* surface) 
   const float middleX = static_cast<float>(surface->w - 1) * 0.5f;
   const float middleY = static_cast<float>(surface->h - 1) * 0.5f;
   float farthest = 0.0f;
-  PixelBox shown;
+  int left = surface->w;
+  int right = -1;
+  int top = surface->h;
+  int bottom = -1;
   for (int y = 0; y < surface->h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(
         static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    int first = 0;
+    while (first < surface->w && (row[first] >> 24) == 0) ++first;
+    if (first == surface->w) continue;
+    int last = surface->w - 1;
+    while ((row[last] >> 24) == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+    // The farthest texel of a row from the middle is one of its ends.
     const float dy = static_cast<float>(y) - middleY;
-    for (int x = 0; x < surface->w; ++x) {
-      if ((row[x] >> 24) == 0) continue;
+    for (const int x : {first, last}) {
       const float dx = static_cast<float>(x) - middleX;
       farthest = std::max(farthest, dx * dx + dy * dy);
-      shown = shown.Union({x, y, x + 1, y + 1});
     }
   }
   // A sample within a texel of a showing texel's centre, either way, may show.
   constexpr float kSampleReach = 1.4143f;
+  const PixelBox shown = right < 0 ? PixelBox{} : PixelBox{left, top, right + 1, bottom + 1};
   return Reach{std::sqrt(farthest) + kSampleReach, shown, 0, 0};
 }
 
