@@ -579,8 +579,8 @@ void SdlRenderer::UpdateBackdrop(const DrawList& list, const Letterbox& box,
   const std::size_t settled = std::min(backdropPlan_.Settled(), frame.size());
   if (settled <= backdropCount_ || box.scale <= 0.0f) return;
   if (!backdrop_) {
-    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frameWidth_,
-                                  frameHeight_);
+    backdrop_ =
+        SDL_CreateTexture(renderer_, BackdropFormat(), SDL_TEXTUREACCESS_TARGET, frameWidth_, frameHeight_);
     if (!backdrop_) {
       // Areas are drawn from the background up, as without a layer; asked again a while later.
       backdropPlan_.Reset();
@@ -598,6 +598,16 @@ void SdlRenderer::UpdateBackdrop(const DrawList& list, const Letterbox& box,
   backdropCommands_.assign(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(settled));
   backdropSetting_ = setting;
   backdropPlan_.Reset();
+}
+
+// In the window surface's own format where frames are drawn straight into it: SDL copies an area
+// of it out as whole rows, instead of a pixel at a time between formats.
+std::uint32_t SdlRenderer::BackdropFormat() const {
+  if (direct_ && software_) {
+    const SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+    if (HoldsArgbWords(surface)) return surface->format->format;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
 }
 
 void SdlRenderer::CopyCanvasOut() {

@@ -166,6 +166,7 @@ class SdlRenderer final : public Renderer {
   void UpdateBackdrop(const DrawList& list, const Letterbox& box, const std::vector<Footprint>& frame,
                       std::uint64_t setting);
   void DropBackdrop();
+  std::uint32_t BackdropFormat() const;
   // Has the sprite cache rasterise, side by side, the new art this frame's areas will draw.
   void PrepareSprites(const DrawList& list, const Letterbox& box);
   // `visible` is where the command shows on the output (its bounds within its clip).
