@@ -53,12 +53,10 @@ void BM_DamageOfAnimatedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DamageOfAnimatedFrame);
 
-// Our own quad rasteriser over a 256x256 sprite, a round shape on clear texels: drawn upright a little
-// smaller than its raster (Arg 0), or turned (Arg 1). Reports the time per pixel of the quad's box.
-void BM_RasterQuad(benchmark::State& state) {
+// A 256x256 sprite for the rasteriser: a round shape with a soft rim on clear texels, as sprites are.
+std::vector<std::uint32_t> RoundSprite() {
   constexpr int kSize = 256;
   std::vector<std::uint32_t> texels(kSize * kSize);
-  // A round shape with a soft rim on clear texels, as sprites are.
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       const float dx = (static_cast<float>(x) - 127.5f) / 110.0f;
@@ -67,8 +65,11 @@ void BM_RasterQuad(benchmark::State& state) {
       const auto alpha = static_cast<std::uint32_t>(std::clamp(rim, 0.0f, 1.0f) * 255.0f);
       texels[static_cast<std::size_t>(y * kSize + x)] = alpha == 0 ? 0u : (alpha << 24) | 0x00C08040u;
     }
-  const engine::TexelImage image{texels.data(), kSize, kSize, kSize};
-  const float turn = state.range(0) == 1 ? 0.4f : 0.0f;
+  return texels;
+}
+
+// That sprite drawn a little smaller than its raster, turned by `turn` radians, in a 300x300 box.
+engine::AffineQuad RoundSpriteQuad(float turn) {
   const float c = std::cos(turn) * 115.3f;
   const float s = std::sin(turn) * 115.3f;
   const engine::Vec2 center{150.4f, 150.7f};
@@ -77,11 +78,19 @@ void BM_RasterQuad(benchmark::State& state) {
       engine::QuadCorner{{center.x + c + s, center.y + s - c}, {1, 0}},
       engine::QuadCorner{{center.x - c - s, center.y - s + c}, {0, 1}},
       engine::QuadCorner{{center.x + c - s, center.y + s + c}, {1, 1}}};
-  const std::optional<engine::AffineQuad> quad = engine::FindAffineQuad(corners, {0, 1, 2, 2, 1, 3});
+  return *engine::FindAffineQuad(corners, {0, 1, 2, 2, 1, 3});
+}
+
+// Our own quad rasteriser over the round sprite, drawn upright (Arg 0) or turned (Arg 1). Reports
+// the time per pixel of the quad's box.
+void BM_RasterQuad(benchmark::State& state) {
+  const std::vector<std::uint32_t> texels = RoundSprite();
+  const engine::TexelImage image{texels.data(), 256, 256, 256};
+  const engine::AffineQuad quad = RoundSpriteQuad(state.range(0) == 1 ? 0.4f : 0.0f);
   const engine::PixelBox area{0, 0, 300, 300};
   std::vector<std::uint32_t> out(300 * 300);
   for (auto _ : state) {
-    engine::RasterQuad(*quad, 0xFFFFFFFFu, &image, area, out.data(), 300);
+    engine::RasterQuad(quad, 0xFFFFFFFFu, &image, area, out.data(), 300);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * area.Area());
@@ -91,31 +100,14 @@ BENCHMARK(BM_RasterQuad)->Arg(0)->Arg(1);
 // The same sprite turned and blended straight over an opaque picture, as a window draws it: plain
 // (Arg 0) or tinted and see-through (Arg 1, a glow behind a pop-up).
 void BM_BlendQuad(benchmark::State& state) {
-  constexpr int kSize = 256;
-  std::vector<std::uint32_t> texels(kSize * kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const float dx = (static_cast<float>(x) - 127.5f) / 110.0f;
-      const float dy = (static_cast<float>(y) - 127.5f) / 80.0f;
-      const float rim = (1.0f - std::sqrt(dx * dx + dy * dy)) * 40.0f;
-      const auto alpha = static_cast<std::uint32_t>(std::clamp(rim, 0.0f, 1.0f) * 255.0f);
-      texels[static_cast<std::size_t>(y * kSize + x)] = alpha == 0 ? 0u : (alpha << 24) | 0x00C08040u;
-    }
-  const engine::TexelImage image{texels.data(), kSize, kSize, kSize};
-  const float c = std::cos(0.4f) * 115.3f;
-  const float s = std::sin(0.4f) * 115.3f;
-  const engine::Vec2 center{150.4f, 150.7f};
-  const std::array<engine::QuadCorner, 4> corners{
-      engine::QuadCorner{{center.x - c + s, center.y - s - c}, {0, 0}},
-      engine::QuadCorner{{center.x + c + s, center.y + s - c}, {1, 0}},
-      engine::QuadCorner{{center.x - c - s, center.y - s + c}, {0, 1}},
-      engine::QuadCorner{{center.x + c - s, center.y + s + c}, {1, 1}}};
-  const std::optional<engine::AffineQuad> quad = engine::FindAffineQuad(corners, {0, 1, 2, 2, 1, 3});
+  const std::vector<std::uint32_t> texels = RoundSprite();
+  const engine::TexelImage image{texels.data(), 256, 256, 256};
+  const engine::AffineQuad quad = RoundSpriteQuad(0.4f);
   const engine::PixelBox area{0, 0, 300, 300};
   std::vector<std::uint32_t> target(300 * 300, 0xFF406080u);
   const std::uint32_t color = state.range(0) == 1 ? 0x66EBB0A6u : 0xFFFFFFFFu;
   for (auto _ : state) {
-    engine::BlendQuad(*quad, color, &image, area, target.data(), 300);
+    engine::BlendQuad(quad, color, &image, area, target.data(), 300);
     benchmark::DoNotOptimize(target.data());
   }
   state.SetItemsProcessed(state.iterations() * area.Area());
