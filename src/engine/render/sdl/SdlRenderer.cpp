@@ -748,18 +748,19 @@ std::optional<PixelBox> SdlRenderer::RememberedShownBounds(const DrawList& list,
       (list.CommandDigest(index) ^ (std::uint64_t{static_cast<std::uint32_t>(box.outputWidth)} << 32 |
                                     static_cast<std::uint32_t>(box.outputHeight))) *
       0x9E3779B97F4A7C15ull;
-  if (auto it = shownBounds_.find(key); it != shownBounds_.end()) {
+  auto it = shownBounds_.find(key);
+  // Unknown until the raster is at hand: asked again once the cache has made a raster since.
+  if (it != shownBounds_.end() && (it->second.known || it->second.rastersMade == sprites_.RastersMade())) {
     it->second.lastFrame = placeFrame_;
     return it->second.box;
   }
   const ShownBounds shown = ShownSpriteBounds(list, command, box);
-  // Asked again until the raster is at hand: it is the same for this command from then on.
-  if (shown.known) shownBounds_.emplace(key, RememberedBounds{shown.box, placeFrame_});
+  shownBounds_[key] = RememberedBounds{shown.box, shown.known, sprites_.RastersMade(), placeFrame_};
   return shown.box;
 }
 
+// Only what the last frames drew is kept: a command that changes makes a new one each frame.
 void SdlRenderer::ForgetIdleShownBounds() {
-  if (placeFrame_ % kShownBoundsIdleFrames != 0) return;
   std::erase_if(shownBounds_, [this](const auto& entry) {
     return placeFrame_ - entry.second.lastFrame > kShownBoundsIdleFrames;
   });

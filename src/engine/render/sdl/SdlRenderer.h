@@ -288,12 +288,14 @@ class SdlRenderer final : public Renderer {
   std::vector<SdlSpriteCache::Wanted> wanted_;
   struct RememberedBounds {
     std::optional<PixelBox> box;
+    bool known = false;
+    std::uint64_t rastersMade = 0;  // the sprite cache's count when worked out
     std::int64_t lastFrame = 0;
   };
-  // By command digest and output size; what no frame asked for in a while is forgotten.
+  // By command digest and output size; what the last frames did not ask for is forgotten.
   std::unordered_map<std::uint64_t, RememberedBounds> shownBounds_;
   std::int64_t placeFrame_ = 0;
-  static constexpr std::int64_t kShownBoundsIdleFrames = 120;
+  static constexpr std::int64_t kShownBoundsIdleFrames = 2;
   std::vector<SDL_Vertex> vertexScratch_;
   std::vector<int> indexScratch_;
   // Covers smaller than this are not used: they would spare less than the extra passes at the

@@ -215,6 +215,7 @@ SdlSpriteCache::Entry SdlSpriteCache::MakeEntry(const std::string& path, SDL_Sur
       return entry;
     }
   }
+  ++made_;
   entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
   if (keepsTexels_ && entry.texture && !SDL_MUSTLOCK(surface)) {

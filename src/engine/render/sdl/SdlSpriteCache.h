@@ -73,6 +73,8 @@ class SdlSpriteCache {
   // Counts the textures freed so far: what was made from one must go when it changes (a freed
   // texture's address may come back for another).
   std::uint64_t FreedTextures() const { return freed_; }
+  // Counts the rasters made so far (what ReachOf can find only grows with it).
+  std::uint64_t RastersMade() const { return made_; }
   // What a frame is about to draw: the vector sprites among them not rasterised yet are
   // rasterised at once, side by side on several threads, so a first frame full of new art does
   // not wait for each in turn. Get then finds them; it would make the same textures alone.
@@ -144,6 +146,7 @@ class SdlSpriteCache {
   bool rasterised_ = false;
   bool keepsTexels_ = false;
   std::uint64_t freed_ = 0;
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace engine
