@@ -510,7 +510,6 @@ void SdlRenderer::Draw(const DrawList& list) {
   sprites_.EndFrame();
   texts_.EndFrame();
   DropIdleResampled();
-  ForgetIdleShownBounds();
 }
 
 // SDL's software renderer samples a scaled copy differently when it is clipped, so a text drawn
@@ -626,7 +625,7 @@ void SdlRenderer::Place(const DrawList& list, const Letterbox& box) {
   lines_.clear();
   const PixelBox screen = box.scale > 0.0f ? ToBox(PixelRect(Screen::ReferenceRect(), box)) : PixelBox{};
   const PixelBox output = box.scale > 0.0f ? PixelBox{0, 0, box.outputWidth, box.outputHeight} : PixelBox{};
-  ++placeFrame_;
+  shownBounds_.resize(list.Commands().size());
   for (std::size_t index = 0; index < list.Commands().size(); ++index) {
     const DrawCommand& command = list.Commands()[index];
     Placed placed;
@@ -740,30 +739,22 @@ SdlRenderer::ShownBounds SdlRenderer::ShownSpriteBounds(const DrawList& list, co
                          static_cast<float>(maxY))};
 }
 
+// Commands mostly keep their place from one frame to the next: each place remembers what its
+// command drew last time, and a command drawing the same again finds its bounds there.
 std::optional<PixelBox> SdlRenderer::RememberedShownBounds(const DrawList& list, std::size_t index,
                                                            const Letterbox& box) {
   const DrawCommand& command = list.Commands()[index];
   if (!command.sprite) return std::nullopt;
   const std::uint64_t key =
-      (list.CommandDigest(index) ^ (std::uint64_t{static_cast<std::uint32_t>(box.outputWidth)} << 32 |
-                                    static_cast<std::uint32_t>(box.outputHeight))) *
-      0x9E3779B97F4A7C15ull;
-  auto it = shownBounds_.find(key);
+      list.CommandDigest(index) ^ (std::uint64_t{static_cast<std::uint32_t>(box.outputWidth)} << 32 |
+                                   static_cast<std::uint32_t>(box.outputHeight));
+  RememberedBounds& kept = shownBounds_[index];
   // Unknown until the raster is at hand: asked again once the cache has made a raster since.
-  if (it != shownBounds_.end() && (it->second.known || it->second.rastersMade == sprites_.RastersMade())) {
-    it->second.lastFrame = placeFrame_;
-    return it->second.box;
-  }
+  if (kept.valid && kept.key == key && (kept.known || kept.rastersMade == sprites_.RastersMade()))
+    return kept.box;
   const ShownBounds shown = ShownSpriteBounds(list, command, box);
-  shownBounds_[key] = RememberedBounds{shown.box, shown.known, sprites_.RastersMade(), placeFrame_};
+  kept = RememberedBounds{true, key, shown.box, shown.known, sprites_.RastersMade()};
   return shown.box;
-}
-
-// Only what the last frames drew is kept: a command that changes makes a new one each frame.
-void SdlRenderer::ForgetIdleShownBounds() {
-  std::erase_if(shownBounds_, [this](const auto& entry) {
-    return placeFrame_ - entry.second.lastFrame > kShownBoundsIdleFrames;
-  });
 }
 
 std::vector<Footprint> SdlRenderer::Footprints(const DrawList& list) const {

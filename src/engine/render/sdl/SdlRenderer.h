@@ -137,7 +137,6 @@ class SdlRenderer final : public Renderer {
   // The same, remembered by what the command draws: a still screen works it out once.
   std::optional<PixelBox> RememberedShownBounds(const DrawList& list, std::size_t index,
                                                 const Letterbox& box);
-  void ForgetIdleShownBounds();
   // `slot` is the text's index in the list.
   PixelBox PlaceText(const TextRun& run, std::size_t slot, const Letterbox& box, Vec2& outline);
   // Breaks and measures a text afresh (PlaceText keeps what this makes).
@@ -287,15 +286,14 @@ class SdlRenderer final : public Renderer {
   std::vector<PlacedLine> lines_;
   std::vector<SdlSpriteCache::Wanted> wanted_;
   struct RememberedBounds {
+    bool valid = false;
+    std::uint64_t key = 0;  // the command's digest with the output's size
     std::optional<PixelBox> box;
     bool known = false;
     std::uint64_t rastersMade = 0;  // the sprite cache's count when worked out
-    std::int64_t lastFrame = 0;
   };
-  // By command digest and output size; what the last frames did not ask for is forgotten.
-  std::unordered_map<std::uint64_t, RememberedBounds> shownBounds_;
-  std::int64_t placeFrame_ = 0;
-  static constexpr std::int64_t kShownBoundsIdleFrames = 2;
+  // By command place: what the command there drew the frame before, and its bounds.
+  std::vector<RememberedBounds> shownBounds_;
   std::vector<SDL_Vertex> vertexScratch_;
   std::vector<int> indexScratch_;
   // Covers smaller than this are not used: they would spare less than the extra passes at the
