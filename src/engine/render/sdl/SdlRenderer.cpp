@@ -159,6 +159,38 @@ void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::vector<int>& in
 
 }  // namespace
 
+// Whether SDL's software renderer, drawing with `draw` over rows of `before` (kWidth words each)
+// in a surface of `format`, leaves exactly `expected` wherever the format shows.
+template <class Draw>
+bool SoftwareDrawsAsExpected(Uint32 format, const std::vector<std::uint32_t>& before,
+                             const std::vector<std::uint32_t>& expected, int width, Draw draw) {
+  const int rows = static_cast<int>(before.size()) / width;
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, rows, 32, format);
+  if (!target) return false;
+  bool same = SDL_MUSTLOCK(target) == SDL_FALSE && target->format->BytesPerPixel == 4;
+  SDL_Renderer* renderer = same ? SDL_CreateSoftwareRenderer(target) : nullptr;
+  same = renderer != nullptr;
+  if (same) {
+    for (int y = 0; y < rows; ++y)
+      std::memcpy(static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch,
+                  before.data() + static_cast<std::ptrdiff_t>(y) * width,
+                  static_cast<std::size_t>(width) * 4);
+    same = draw(renderer) && SDL_RenderFlush(renderer) == 0;
+  }
+  // A target without alpha keeps whatever lands in its spare byte; only what shows must agree.
+  const std::uint32_t shown =
+      target->format->Rmask | target->format->Gmask | target->format->Bmask | target->format->Amask;
+  for (int y = 0; same && y < rows; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch);
+    for (int x = 0; same && x < width; ++x)
+      same = ((row[x] ^ expected[static_cast<std::size_t>(y * width + x)]) & shown) == 0;
+  }
+  if (renderer) SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+  return same;
+}
+
 // Whether SDL's software renderer, copying an ARGB texture over a target of `format`, blends
 // every pixel as BlendOver does (SDL picks its blitter by processor and build): then quads can be
 // blended straight into the window's surface and come out as they would through a texture copy.
@@ -169,10 +201,9 @@ bool SoftwareCopyBlendsAsOurs(Uint32 format) {
                                                       0x00FF0000u, 0x007F017Eu, 0x0033AA55u};
   constexpr std::array<std::uint32_t, kRows> kTargets{0xFF000000u, 0xFFFFFFFFu, 0x80102030u,
                                                       0x00FEFDFCu, 0xFF7F807Fu, 0x40C86432u};
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kRows, 32, format);
-  if (!target) return false;
   std::vector<std::uint32_t> sources(static_cast<std::size_t>(kWidth * kRows));
   std::vector<std::uint32_t> before(sources.size());
+  std::vector<std::uint32_t> expected(sources.size());
   for (int y = 0; y < kRows; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const auto i = static_cast<std::size_t>(y * kWidth + x);
@@ -180,37 +211,19 @@ bool SoftwareCopyBlendsAsOurs(Uint32 format) {
       sources[i] =
           (static_cast<std::uint32_t>(x) << 24) | (kSources[static_cast<std::size_t>(y)] ^ (x * 0x010305u));
       before[i] = kTargets[static_cast<std::size_t>(y)] ^ (static_cast<std::uint32_t>(x) * 0x00070B0Du);
+      expected[i] = BlendOver(sources[i], before[i]);
     }
   }
-  bool same = SDL_MUSTLOCK(target) == SDL_FALSE && target->format->BytesPerPixel == 4;
-  SDL_Renderer* renderer = same ? SDL_CreateSoftwareRenderer(target) : nullptr;
-  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_STREAMING, kWidth, kRows)
-                                  : nullptr;
-  same = texture != nullptr;
-  if (same) {
-    for (int y = 0; y < kRows; ++y)
-      std::memcpy(static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch,
-                  before.data() + y * kWidth, kWidth * sizeof(std::uint32_t));
-    same = SDL_UpdateTexture(texture, nullptr, sources.data(), kWidth * 4) == 0 &&
-           SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0 &&
-           SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 && SDL_RenderFlush(renderer) == 0;
-  }
-  // A target without alpha keeps whatever lands in its spare byte; only what shows must agree.
-  const std::uint32_t shown =
-      target->format->Rmask | target->format->Gmask | target->format->Bmask | target->format->Amask;
-  for (int y = 0; same && y < kRows; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch);
-    for (int x = 0; same && x < kWidth; ++x) {
-      const auto i = static_cast<std::size_t>(y * kWidth + x);
-      same = ((row[x] ^ BlendOver(sources[i], before[i])) & shown) == 0;
-    }
-  }
-  if (texture) SDL_DestroyTexture(texture);
-  if (renderer) SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(target);
-  return same;
+  return SoftwareDrawsAsExpected(format, before, expected, kWidth, [&](SDL_Renderer* renderer) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kRows);
+    const bool drawn = texture && SDL_UpdateTexture(texture, nullptr, sources.data(), kWidth * 4) == 0 &&
+                       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0 &&
+                       SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
+                       SDL_RenderFlush(renderer) == 0;
+    if (texture) SDL_DestroyTexture(texture);
+    return drawn;
+  });
 }
 
 // The same for a rectangle filled with a colour, blended: SDL fills by a rule of its own.
@@ -219,42 +232,23 @@ bool SoftwareFillBlendsAsOurs(Uint32 format) {
   constexpr std::array<std::uint32_t, 6> kColours{0x80FFFFFFu, 0x4D000000u, 0x99203040u,
                                                   0x01FF8040u, 0xFEFFFFFFu, 0xFF336699u};
   constexpr int kRows = static_cast<int>(kColours.size());
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kRows, 32, format);
-  if (!target) return false;
   std::vector<std::uint32_t> before(static_cast<std::size_t>(kWidth * kRows));
   for (std::size_t i = 0; i < before.size(); ++i)
     before[i] = static_cast<std::uint32_t>(i) * 0x01030507u ^ 0x40C86432u;
-  bool same = SDL_MUSTLOCK(target) == SDL_FALSE && target->format->BytesPerPixel == 4;
-  SDL_Renderer* renderer = same ? SDL_CreateSoftwareRenderer(target) : nullptr;
-  same = renderer != nullptr;
-  if (same) {
-    for (int y = 0; y < kRows; ++y)
-      std::memcpy(static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch,
-                  before.data() + y * kWidth, kWidth * sizeof(std::uint32_t));
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    for (int y = 0; same && y < kRows; ++y) {
+  std::vector<std::uint32_t> expected = before;
+  for (int y = 0; y < kRows; ++y)
+    BlendFill(kColours[static_cast<std::size_t>(y)], expected.data() + y * kWidth, kWidth, kWidth, 1);
+  return SoftwareDrawsAsExpected(format, before, expected, kWidth, [&](SDL_Renderer* renderer) {
+    bool drawn = SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND) == 0;
+    for (int y = 0; drawn && y < kRows; ++y) {
       const std::uint32_t c = kColours[static_cast<std::size_t>(y)];
       const SDL_Rect row{0, y, kWidth, 1};
-      same = SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
-                                    static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)) == 0 &&
-             SDL_RenderFillRect(renderer, &row) == 0;
+      drawn = SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                     static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)) == 0 &&
+              SDL_RenderFillRect(renderer, &row) == 0;
     }
-    same = same && SDL_RenderFlush(renderer) == 0;
-  }
-  const std::uint32_t shown =
-      target->format->Rmask | target->format->Gmask | target->format->Bmask | target->format->Amask;
-  std::vector<std::uint32_t> ours = before;
-  for (int y = 0; y < kRows; ++y)
-    BlendFill(kColours[static_cast<std::size_t>(y)], ours.data() + y * kWidth, kWidth, kWidth, 1);
-  for (int y = 0; same && y < kRows; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch);
-    for (int x = 0; same && x < kWidth; ++x)
-      same = ((row[x] ^ ours[static_cast<std::size_t>(y * kWidth + x)]) & shown) == 0;
-  }
-  if (renderer) SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(target);
-  return same;
+    return drawn;
+  });
 }
 
 // The window surface's layout is ours (0xAARRGGBB words, red to blue from the high byte down).
